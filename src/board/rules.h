@@ -1,0 +1,45 @@
+// Legal destinations of one piece.
+//
+// Each function lists, into the caller's buffer (room for at least
+// MAX_DESTS entries), the cells the piece on `from` may move to, and returns
+// their count: all jump destinations first (depth-first, directions in the
+// fixed order, each landing hole after everything reached through it), then
+// the single steps. The board is only read; `from` must hold the piece.
+#pragma once
+
+#include <cstdint>
+
+#include "board/cells.h"
+
+namespace qingshi {
+
+constexpr int MAX_DESTS = 42;
+
+using LegalDestsFn = int32_t (*)(const int8_t* board, int8_t from, int8_t* dests);
+
+// Pieces of players 1 and 2 may end a move in zones 0, 3 and 6; pieces of
+// players 3 and 4 in zones 1, 4 and 6.
+int32_t legal_dests_far_12(const int8_t* board, int8_t from, int8_t* dests);
+int32_t legal_dests_near_12(const int8_t* board, int8_t from, int8_t* dests);
+int32_t legal_dests_far_34(const int8_t* board, int8_t from, int8_t* dests);
+int32_t legal_dests_near_34(const int8_t* board, int8_t from, int8_t* dests);
+
+// Jump destinations only, far-jump rule, players 1 and 2.
+int32_t far_jump_dests_12(const int8_t* board, int8_t from, int8_t* dests);
+
+// The may-stop tables of the two player groups (nonzero: may end a move).
+extern const CellTable may_stop_12;
+extern const CellTable may_stop_34;
+
+// The pair of functions in force for one jump rule.
+struct JumpRule {
+  LegalDestsFn legal_dests_12;
+  LegalDestsFn legal_dests_34;
+};
+
+constexpr JumpRule FAR_JUMP_RULE = {legal_dests_far_12, legal_dests_far_34};
+constexpr JumpRule NEAR_JUMP_RULE = {legal_dests_near_12, legal_dests_near_34};
+
+constexpr JumpRule jump_rule(bool near_jump) { return near_jump ? NEAR_JUMP_RULE : FAR_JUMP_RULE; }
+
+}  // namespace qingshi

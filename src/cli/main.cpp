@@ -1,0 +1,55 @@
+// qingshi-cli: the headless front end (legal destinations, search, bench).
+#include <cstdio>
+#include <cstring>
+
+#include "cli/commands.h"
+
+namespace qingshi::cli {
+
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "error: %s\n", message.c_str());
+  return 2;
+}
+
+namespace {
+
+struct Command {
+  const char* name;
+  int (*run)(const Args&);
+  const char* usage;
+};
+
+const Command COMMANDS[] = {
+    {"dests", run_dests,
+     "dests [--near] POSITION CELL\n"
+     "      Legal destinations of the piece on CELL, in list order, on one line.\n"
+     "      --near selects the near-jump rule (far-jump is the default)."},
+};
+
+void print_help(FILE* out) {
+  std::fprintf(out, "usage: qingshi-cli COMMAND [ARGS]\n\ncommands:\n");
+  for (const Command& c : COMMANDS) std::fprintf(out, "  %s\n", c.usage);
+  std::fprintf(out,
+               "\nPOSITION is 'start' (1v1 start layout), 'start4' (2v2 start layout) or 121\n"
+               "characters 0-4: the contents of cells 1 to 121 in order (0 empty, else the player).\n");
+}
+
+}  // namespace
+}  // namespace qingshi::cli
+
+int main(int argc, char** argv) {
+  using namespace qingshi::cli;
+  if (argc < 2) {
+    print_help(stderr);
+    return 2;
+  }
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+      std::strcmp(argv[1], "help") == 0) {
+    print_help(stdout);
+    return 0;
+  }
+  Args args(argv + 2, argv + argc);
+  for (const Command& c : COMMANDS)
+    if (std::strcmp(argv[1], c.name) == 0) return c.run(args);
+  return usage_error(std::string("unknown command '") + argv[1] + "' (see qingshi-cli --help)");
+}
