@@ -1,1 +1,128 @@
+// Cell tables: layout, zones, rotation, mirror, colours, start layouts.
+#include <gtest/gtest.h>
 
+#include <set>
+
+#include "board/cells.h"
+
+namespace qingshi {
+namespace {
+
+int neighbour_count(int c) {
+  int n = 0;
+  for (int d = 0; d < 6; ++d) n += cell_along(c, d, 1) != 0;
+  return n;
+}
+
+int apply(const CellTable& t, int c, int times) {
+  for (int i = 0; i < times; ++i) c = t[c];
+  return c;
+}
+
+TEST(CellTables, RowsMatchTheStarLayout) {
+  struct Row {
+    int first, last, x_first, x_last;
+  };
+  const Row rows[18] = {{},           {1, 1, 13, 13},   {2, 3, 12, 14},    {4, 6, 11, 15},
+                        {7, 10, 10, 16}, {11, 23, 1, 25},  {24, 35, 2, 24},   {36, 46, 3, 23},
+                        {47, 56, 4, 22}, {57, 65, 5, 21},  {66, 75, 4, 22},   {76, 86, 3, 23},
+                        {87, 98, 2, 24}, {99, 111, 1, 25}, {112, 115, 10, 16}, {116, 118, 11, 15},
+                        {119, 120, 12, 14}, {121, 121, 13, 13}};
+  for (int r = 1; r <= 17; ++r) {
+    for (int c = rows[r].first; c <= rows[r].last; ++c) {
+      EXPECT_EQ(cell_row[c], r) << "cell " << c;
+      EXPECT_EQ(cell_x[c], rows[r].x_first + 2 * (c - rows[r].first)) << "cell " << c;
+      EXPECT_EQ((cell_x[c] + cell_row[c]) % 2, 0) << "cell " << c;
+      EXPECT_EQ(cell_at(cell_x[c], cell_row[c]), c);
+    }
+    EXPECT_EQ(cell_x[rows[r].last], rows[r].x_last);
+  }
+}
+
+TEST(CellTables, EntriesOutsideTheBoardAreZero) {
+  for (const CellTable* t : {&cell_x, &cell_row, &cell_zone, &rotate60, &mirror_cell}) {
+    EXPECT_EQ((*t)[0], 0);
+    for (int c = 122; c < TABLE_SIZE; ++c) EXPECT_EQ((*t)[c], 0);
+  }
+}
+
+TEST(CellTables, ZonesHaveTenCornerCellsEachAndSixtyOneCentreCells) {
+  std::array<int, 7> count{};
+  for (int c = 1; c <= NUM_CELLS; ++c) ++count[cell_zone[c]];
+  EXPECT_EQ(count, (std::array<int, 7>{10, 10, 10, 10, 10, 10, 61}));
+  for (int p = 1; p <= 4; ++p) {
+    const int zone[5] = {0, 0, 3, 1, 4};
+    for (int8_t c : start_cells[p]) EXPECT_EQ(cell_zone[c], zone[p]) << "player " << p;
+    EXPECT_TRUE(std::is_sorted(start_cells[p].begin(), start_cells[p].end()));
+  }
+  for (int c : {15, 19, 27, 32, 57, 65, 103, 107}) EXPECT_EQ(cell_zone[c], ZONE_CENTRE) << c;
+  for (int c : {56, 20, 66, 102}) EXPECT_NE(cell_zone[c], ZONE_CENTRE) << c;
+}
+
+TEST(CellTables, NeighbourCounts) {
+  std::map<int, int> histogram;
+  for (int c = 1; c <= NUM_CELLS; ++c) ++histogram[neighbour_count(c)];
+  EXPECT_EQ(histogram.size(), 4u);
+  EXPECT_EQ(histogram[6], 73);
+  for (int c : {1, 11, 23, 99, 111, 121}) EXPECT_EQ(neighbour_count(c), 2) << c;
+  EXPECT_EQ(cell_along(1, 4, 1), 2);
+  EXPECT_EQ(cell_along(1, 5, 1), 3);
+}
+
+TEST(CellTables, RotationCycleAndOrder) {
+  const int cycle[] = {1, 23, 111, 121, 99, 11, 1};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(rotate60[cycle[i]], cycle[i + 1]);
+  EXPECT_EQ(rotate60[61], 61);
+  std::set<int> images;
+  for (int c = 1; c <= NUM_CELLS; ++c) {
+    EXPECT_EQ(apply(rotate60, c, 6), c);
+    EXPECT_EQ(apply(rotate60, c, 3), 122 - c) << "half turn of " << c;
+    images.insert(rotate60[c]);
+    int z = cell_zone[c];
+    int zr = cell_zone[rotate60[c]];
+    EXPECT_EQ(zr, z == ZONE_CENTRE ? ZONE_CENTRE : (z + 5) % 6) << c;
+  }
+  EXPECT_EQ(images.size(), 121u);
+}
+
+TEST(CellTables, MirrorSwapsTopAndUpperLeft) {
+  const std::pair<int, int> pairs[] = {{1, 11}, {121, 111}, {23, 99}, {61, 61}};
+  for (auto [a, b] : pairs) {
+    EXPECT_EQ(mirror_cell[a], b);
+    EXPECT_EQ(mirror_cell[b], a);
+  }
+  for (int c : {15, 28, 40, 51, 61, 71, 82, 94, 107}) EXPECT_EQ(mirror_cell[c], c);
+  for (int c = 1; c <= NUM_CELLS; ++c) {
+    EXPECT_EQ(mirror_cell[mirror_cell[c]], c);
+    const int swapped_zone[7] = {1, 0, 5, 4, 3, 2, 6};
+    EXPECT_EQ(cell_zone[mirror_cell[c]], swapped_zone[cell_zone[c]]) << c;
+  }
+}
+
+TEST(CellTables, ColoursAndTurnOrder) {
+  EXPECT_EQ(zone_colour, (std::array<uint32_t, 7>{0x006DD5, 0x40C060, 0xC060C0, 0xF07000, 0x4040F0, 0x00A4C7,
+                                                  0xBBCCCC}));
+  EXPECT_EQ(piece_colour[1], 0x20C0E0u);
+  EXPECT_EQ(piece_colour[4], 0x0000FFu);
+  int p = 2;
+  const int order[] = {4, 1, 3, 2};
+  for (int expected : order) EXPECT_EQ(p = next_player[p], expected);
+  for (int q = 1; q <= 4; ++q) EXPECT_EQ(apply(CellTable{0, 3, 4, 2, 1}, q, 4), q);
+  EXPECT_EQ(player_after(1, 1), 2);
+  EXPECT_EQ(player_after(1, 2), 1);
+}
+
+TEST(CellTables, StartLayouts) {
+  for (int mode : {1, 2}) {
+    Board b = start_board(mode);
+    int pieces = 0;
+    for (int c = 0; c < TABLE_SIZE; ++c) pieces += b[c] != 0;
+    EXPECT_EQ(pieces, mode == 1 ? 20 : 40);
+    for (int p = 1; p <= (mode == 1 ? 2 : 4); ++p)
+      for (int8_t c : start_cells[p]) EXPECT_EQ(b[c], p);
+  }
+  EXPECT_EQ(start_board(1)[11], 0);
+}
+
+}  // namespace
+}  // namespace qingshi

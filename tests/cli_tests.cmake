@@ -1,1 +1,38 @@
+# qingshi-cli as other tools see it: exact output lines and exit statuses.
 
+# name, expected stdout (regular expression, whole line), arguments...
+function(qingshi_cli_test name expected)
+  add_test(NAME cli.${name} COMMAND qingshi-cli ${ARGN})
+  set_tests_properties(cli.${name} PROPERTIES PASS_REGULAR_EXPRESSION "${expected}")
+endfunction()
+
+# A test that must fail with exit status 2 and a one-line message on stderr.
+function(qingshi_cli_error_test name expected_message)
+  add_test(NAME cli.${name}
+           COMMAND ${CMAKE_COMMAND} -DCLI=$<TARGET_FILE:qingshi-cli> "-DEXPECT=${expected_message}"
+                   "-DARGS=${ARGN}" -P ${CMAKE_CURRENT_SOURCE_DIR}/expect_cli_error.cmake)
+endfunction()
+
+# Cells 61 and 63 of an otherwise empty board, and the starting-hole fixture.
+set(TWO_APART "0000000000000000000000000000000000000000000000000000000000001010000000000000000000000000000000000000000000000000000000000")
+set(STARTING_HOLE "0000000000000000000000000000000000000000000000000002200000011000000000000000000000000000000000000000000000000000000000000")
+set(PLAYER3_ON_47 "0000000000000000000000000000000000000000000000300000000000000000000000000000000000000000000000000000000000000000000000000")
+
+qingshi_cli_test(dests_start_116 "^103 105\n$" dests start 116)
+qingshi_cli_test(dests_start_112 "^103 104\n$" dests start 112)
+qingshi_cli_test(dests_start_119_none "^\n$" dests start 119)
+qingshi_cli_test(dests_far "^65 51 52 60 62 70 71\n$" dests ${TWO_APART} 61)
+qingshi_cli_test(dests_near "^51 52 60 62 70 71\n$" dests --near ${TWO_APART} 61)
+qingshi_cli_test(dests_starting_hole "^63 42 59 51 62 70 71\n$" dests ${STARTING_HOLE} 61)
+qingshi_cli_test(dests_player3 "^36 37 48 57\n$" dests ${PLAYER3_ON_47} 47)
+qingshi_cli_test(dests_start4_player4 "^74 84\n$" dests start4 85)
+qingshi_cli_test(help "dests \\[--near\\] POSITION CELL" --help)
+
+qingshi_cli_error_test(dests_short_position "121 characters" dests 0123 5)
+string(SUBSTRING "${TWO_APART}" 3 118 TAIL)
+qingshi_cli_error_test(dests_bad_character "character 3 is '5'" dests 005${TAIL} 61)
+qingshi_cli_error_test(dests_cell_range "cell must be a number from 1 to 121" dests start 122)
+qingshi_cli_error_test(dests_cell_not_number "cell must be a number" dests start x1)
+qingshi_cli_error_test(dests_empty_cell "cell 61 is empty" dests start 61)
+qingshi_cli_error_test(dests_missing_args "needs POSITION and CELL" dests start)
+qingshi_cli_error_test(unknown_command "unknown command" frobnicate)

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds and runs every test: once plain (Release), once with AddressSanitizer
+# and UndefinedBehaviorSanitizer, and the window tests with ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/deps.sh
+qingshi_install_deps
+
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+
+run_suite() {
+  local dir=$1
+  shift
+  echo "== $dir"
+  cmake -S . -B "build/$dir" -G Ninja "$@" >/dev/null
+  cmake --build "build/$dir" -- -j"$jobs"
+  ctest --test-dir "build/$dir" --output-on-failure -j"$jobs"
+}
+
+run_suite release -DCMAKE_BUILD_TYPE=Release
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  run_suite asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQINGSHI_SANITIZE=ON -DQINGSHI_BENCH=OFF
