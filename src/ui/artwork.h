@@ -1,0 +1,24 @@
+// Tool-bar icons and piece pictures, painted in code.
+#pragma once
+
+#include <QImage>
+#include <array>
+
+namespace qingshi::ui {
+
+constexpr int ICON_SIZE = 16;
+constexpr int PIECE_PICTURE_SIZE = 30;
+
+// The nine 16 x 16 tool-bar icons, indexed as the commands use them:
+// 0 star board, 1 star board marked 2, 2 monitor with a red screen, 3 monitor
+// with a blue screen, 4 light bulb, 5 turning arrow, 6 hash sign, 7 right
+// arrow, 8 stop sign.
+constexpr int ICON_COUNT = 9;
+QImage tool_icon(int index);
+
+// The five 30 x 30 piece pictures on a transparent background: 0 and 2 blue
+// balls, 1 orange, 3 green, 4 red.
+using PiecePictures = std::array<QImage, 5>;
+PiecePictures piece_pictures();
+
+}  // namespace qingshi::ui

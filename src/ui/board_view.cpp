@@ -1,0 +1,175 @@
+#include "ui/board_view.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "ui/vcl_shim.h"
+
+namespace qingshi::ui {
+
+namespace {
+
+constexpr long double SQRT3 = 1.73205L;
+constexpr long double ONE_OVER_9_2 = 1.0L / 9.2L;
+constexpr long double ONE_OVER_SQRT3 = 1.0L / 1.73205L;
+
+int trunc_int(long double v) { return static_cast<int>(v); }
+
+// The ellipse inscribed in the box (x1, y1)-(x2, y2), right and bottom edges
+// excluded, outlined with the current pen and filled with the current brush.
+void ellipse(QPainter& p, int x1, int y1, int x2, int y2) {
+  p.drawEllipse(QRectF(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+}
+
+void rectangle(QPainter& p, int x1, int y1, int x2, int y2) {
+  p.drawRect(QRectF(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+}
+
+QPen solid_pen(uint32_t colour, int width) {
+  QPen pen(win_colour(colour));
+  pen.setWidth(width);
+  pen.setStyle(Qt::SolidLine);
+  return pen;
+}
+
+}  // namespace
+
+BoardScale::BoardScale(int width, int height) : W(width), H(height) {
+  s = height > 1.2L * width ? 1.2L * width : static_cast<long double>(height);
+  u = s * ONE_OVER_9_2 * ONE_OVER_SQRT3;
+  base = u * ONE_OVER_SQRT3;
+  r = base - 3;
+  R = base - 5;
+}
+
+QPoint CellCentre(int cell, int rotation, int width, int height) {
+  for (int k = 0; k < rotation; ++k) cell = rotate60[cell];
+  const BoardScale sc(width, height);
+  const int x = trunc_int(sc.u * cell_x[cell] * 0.5L + (width / 2) - sc.u * 13 * 0.5L);
+  const int y = trunc_int(sc.u * cell_row[cell] * 0.5L * SQRT3 + (height / 2) - sc.u * SQRT3 * 9 * 0.5L);
+  return {x, y};
+}
+
+void DrawPiece(QPainter& canvas, int cell, const BoardState& state, const PiecePictures& imgs,
+               const BoardScale& sc) {
+  const QPoint c = CellCentre(cell, state.rotation, sc.W, sc.H);
+  const int p = state.board[cell];
+  if (p == 0) return;
+  const long double x = c.x(), y = c.y();
+  QPen pen = canvas.pen();  // keeps the width left by the steps before
+  pen.setStyle(Qt::SolidLine);
+  pen.setColor(win_colour(piece_colour[p] & 0xC0C0C0));
+  canvas.setPen(pen);
+  canvas.setBrush(win_colour(piece_colour[p]));
+  ellipse(canvas, trunc_int(x - sc.R + 4), trunc_int(y - sc.R + 4), trunc_int(x + sc.R - 4),
+          trunc_int(y + sc.R - 4));
+  canvas.drawImage(QPoint(trunc_int(x - sc.R), trunc_int(y - sc.R)), imgs[static_cast<size_t>(p)]);
+  if (cell == state.selected) {
+    pen.setColor(win_colour(SELECTION_COLOUR));
+    canvas.setPen(pen);
+    canvas.setBrush(win_colour(SELECTION_COLOUR));
+    rectangle(canvas, trunc_int(x - sc.R * 0.25L), trunc_int(y - sc.R * 0.25L), trunc_int(x + sc.R * 0.25L),
+              trunc_int(y + sc.R * 0.25L));
+  }
+}
+
+QImage render_board(const BoardState& state, const PiecePictures& imgs, QSize size, const QFont& numbers_font) {
+  const int W = size.width(), H = size.height();
+  const BoardScale sc(W, H);
+  QImage image(std::max(W, 1), std::max(H, 1), QImage::Format_RGB32);
+  QPainter p(&image);
+  auto centre = [&](int cell) { return CellCentre(cell, state.rotation, W, H); };
+
+  // Background.
+  p.setPen(solid_pen(BACKGROUND_COLOUR, 1));
+  p.setBrush(win_colour(BACKGROUND_COLOUR));
+  p.fillRect(QRect(0, 0, W, H), win_colour(BACKGROUND_COLOUR));
+
+  // Holes in the colours of their zones, with the numbers on demand.
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setFont(numbers_font);
+  const QFontMetrics fm(numbers_font);
+  for (int i = 1; i <= NUM_CELLS; ++i) {
+    const QPoint c = centre(i);
+    const uint32_t k = zone_colour[static_cast<size_t>(cell_zone[i])];
+    const uint32_t fill = (static_cast<uint32_t>((k & 0xFF) * 0.75)) |
+                          (static_cast<uint32_t>(((k >> 8) & 0xFF) * 0.75) << 8) |
+                          (static_cast<uint32_t>(((k >> 16) & 0xFF) * 0.75) << 16);
+    p.setPen(solid_pen(k, 4));
+    p.setBrush(win_colour(fill));
+    ellipse(p, trunc_int(c.x() - sc.r + 1), trunc_int(c.y() - sc.r + 1), trunc_int(c.x() + sc.r - 1),
+            trunc_int(c.y() + sc.r - 1));
+    if (state.show_numbers) {
+      const QString text = QString::number(i);
+      const int tw = fm.horizontalAdvance(text), th = fm.height();
+      p.save();
+      p.setPen(Qt::black);
+      p.drawText(QRect(c.x() - tw / 2 - 1, c.y() - th / 2 - 1, tw, th), Qt::AlignLeft | Qt::AlignTop, text);
+      p.restore();
+    }
+  }
+
+  // Markers: each pixel drawn keeps only what the marker colour lets through
+  // (destination AND colour), so the board shows in that channel only.
+  p.setRenderHint(QPainter::Antialiasing, false);
+  if (state.last_from != 0 && state.last_to != 0) {
+    const QPoint a = centre(state.last_from), b = centre(state.last_to);
+    p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+    p.setPen(solid_pen(LAST_MOVE_COLOUR, 8));
+    p.drawLine(a, b);
+    p.setBrush(win_colour(LAST_MOVE_COLOUR));
+    ellipse(p, a.x() - 4, a.y() - 4, a.x() + 5, a.y() + 5);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
+  if (state.hint.from != 0 && state.hint.to != 0) {
+    const QPoint a = centre(state.hint.from), b = centre(state.hint.to);
+    p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+    p.setPen(solid_pen(HINT_COLOUR, 8));
+    p.drawLine(a, b);
+    p.setBrush(Qt::NoBrush);
+    ellipse(p, b.x() - 6, b.y() - 6, b.x() + 6, b.y() + 6);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
+
+  // Pieces, drawn with the pen width the holes or markers left.
+  p.setRenderHint(QPainter::Antialiasing, true);
+  for (int i = 1; i <= NUM_CELLS; ++i) DrawPiece(p, i, state, imgs, sc);
+
+  // Destination dots of the selected piece, by its own player's rule.
+  if (state.selected >= 1 && state.selected <= NUM_CELLS && state.board[state.selected] != 0) {
+    int8_t dests[128] = {};
+    const LegalDestsFn fn = state.board[state.selected] < 3 ? state.rule.legal_dests_12 : state.rule.legal_dests_34;
+    const int n = fn(state.board.data(), static_cast<int8_t>(state.selected), dests);
+    p.setPen(solid_pen(DEST_COLOUR, 2));
+    p.setBrush(win_colour(DEST_COLOUR));
+    for (int k = 0; k < n; ++k) {
+      const QPoint c = centre(dests[k]);
+      ellipse(p, c.x() - 3, c.y() - 3, c.x() + 3, c.y() + 3);
+    }
+  }
+  return image;
+}
+
+std::vector<Ring> blink_rings(int player, bool light) {
+  std::vector<Ring> rings;
+  if (player < 1 || player > 4) return rings;
+  for (int8_t cell : start_cells[static_cast<size_t>(player)]) {
+    const uint32_t k = zone_colour[static_cast<size_t>(cell_zone[cell])];
+    rings.push_back({cell, light ? (k | BLINK_MASK) : k});
+  }
+  return rings;
+}
+
+void draw_rings(QPainter& canvas, const std::vector<Ring>& rings, int rotation, QSize size) {
+  const BoardScale sc(size.width(), size.height());
+  canvas.setRenderHint(QPainter::Antialiasing, true);
+  canvas.setBrush(Qt::NoBrush);
+  for (const Ring& ring : rings) {
+    const QPoint c = CellCentre(ring.cell, rotation, size.width(), size.height());
+    canvas.setPen(solid_pen(ring.colour, 3));
+    ellipse(canvas, trunc_int(c.x() - sc.r), trunc_int(c.y() - sc.r), trunc_int(c.x() + sc.r),
+            trunc_int(c.y() + sc.r));
+  }
+}
+
+}  // namespace qingshi::ui

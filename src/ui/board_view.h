@@ -1,0 +1,79 @@
+// The board picture: cell-to-pixel mapping, the full repaint into an
+// off-screen image, the pieces and the blinking start-triangle rings.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <vector>
+
+#include "board/cells.h"
+#include "board/rules.h"
+#include "ui/artwork.h"
+
+class QPainter;
+
+namespace qingshi::ui {
+
+// A move the engine holds for best; (0, 0) when there is none.
+struct HintMove {
+  int from = 0;
+  int to = 0;
+};
+
+// Sizes of the board in a paint box of W x H pixels, in extended precision.
+struct BoardScale {
+  BoardScale(int width, int height);
+  int W, H;
+  long double s;     // the top and bottom hole centres are 8 / 9.2 of s apart
+  long double u;     // distance between neighbouring hole centres
+  long double base;  // u / sqrt(3)
+  long double r;     // hole radius
+  long double R;     // piece radius, also the hit radius
+};
+
+// Pixel centre of the hole in which the view shows `cell`, after turning the
+// board `rotation` times with rotate60.
+QPoint CellCentre(int cell, int rotation, int width, int height);
+
+// Everything one picture is made from.
+struct BoardState {
+  Board board{};
+  int side_to_move = 2;
+  int rotation = 0;
+  int selected = 0;
+  int last_from = 0, last_to = 0;
+  HintMove hint;
+  bool show_numbers = false;
+  JumpRule rule = FAR_JUMP_RULE;
+};
+
+// Colours of the picture (0x00BBGGRR).
+constexpr uint32_t BACKGROUND_COLOUR = 0xA06050;
+constexpr uint32_t LAST_MOVE_COLOUR = 0x00FF00;
+constexpr uint32_t HINT_COLOUR = 0x0000FF;
+constexpr uint32_t DEST_COLOUR = 0x0000FF;
+constexpr uint32_t SELECTION_COLOUR = 0xFFFFFF;
+constexpr uint32_t BLINK_MASK = 0x777777;
+
+// Draws the whole picture into a fresh W x H image.
+QImage render_board(const BoardState& state, const PiecePictures& imgs, QSize size, const QFont& numbers_font);
+
+// Draws one cell's piece, and the selection mark if the cell is selected,
+// with the pen width the painter already holds.
+void DrawPiece(QPainter& canvas, int cell, const BoardState& state, const PiecePictures& imgs,
+               const BoardScale& scale);
+
+// One blink ring: a hole outline in the given colour.
+struct Ring {
+  int cell;
+  uint32_t colour;
+};
+
+// The rings of the start triangle of `player` for one blink phase.
+std::vector<Ring> blink_rings(int player, bool light);
+
+// Draws rings straight onto a painter (pen width 3, no fill).
+void draw_rings(QPainter& canvas, const std::vector<Ring>& rings, int rotation, QSize size);
+
+}  // namespace qingshi::ui

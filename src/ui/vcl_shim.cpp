@@ -1,0 +1,68 @@
+#include "ui/vcl_shim.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace qingshi::ui {
+
+QColor win_colour(uint32_t bgr) {
+  return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+void PaintBox::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  emit painted(painter);
+}
+
+void PaintBox::mousePressEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  emit mouseDown(event->button(), p.x(), p.y());
+}
+
+StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {}
+
+int StatusBar::addPanel(int width, Qt::Alignment alignment, bool lowered, const QString& text) {
+  panels_.push_back({width, alignment, lowered, text});
+  update();
+  return panelCount() - 1;
+}
+
+void StatusBar::setPanelText(int i, const QString& text) {
+  if (i < 0 || i >= panelCount()) return;
+  panels_[static_cast<size_t>(i)].text = text;
+  update(panelRect(i));
+}
+
+QRect StatusBar::panelRect(int i) const {
+  int left = 0;
+  for (int k = 0; k < i; ++k) left += panels_[static_cast<size_t>(k)].width;
+  int right = i == panelCount() - 1 ? width() : left + panels_[static_cast<size_t>(i)].width;
+  // Two pixels of the bar show above, below and between the panels.
+  return QRect(left, 2, std::max(0, right - left - 2), std::max(0, height() - 2));
+}
+
+void StatusBar::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().window());
+  painter.setFont(font());
+  for (int i = 0; i < panelCount(); ++i) {
+    const Panel& p = panels_[static_cast<size_t>(i)];
+    QRect r = panelRect(i);
+    if (p.lowered) {
+      painter.setPen(palette().color(QPalette::Dark));
+      painter.drawLine(r.topLeft(), r.topRight());
+      painter.drawLine(r.topLeft(), r.bottomLeft());
+      painter.setPen(palette().color(QPalette::Light));
+      painter.drawLine(r.bottomLeft(), r.bottomRight());
+      painter.drawLine(r.topRight(), r.bottomRight());
+    }
+    painter.setPen(palette().color(QPalette::WindowText));
+    QRect inner = r.adjusted(2, 1, -2, -1);
+    painter.drawText(inner, static_cast<int>(p.alignment | Qt::AlignVCenter) | Qt::TextSingleLine, p.text);
+  }
+}
+
+void StatusBar::mousePressEvent(QMouseEvent* event) { emit mouseDown(event->button()); }
+
+}  // namespace qingshi::ui
