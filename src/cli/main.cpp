@@ -24,6 +24,15 @@ const Command COMMANDS[] = {
      "dests [--near] POSITION CELL\n"
      "      Legal destinations of the piece on CELL, in list order, on one line.\n"
      "      --near selects the near-jump rule (far-jump is the default)."},
+    {"search", run_search,
+     "search [--near] [--depth D] [--time MS] [--ponder] [--verbose] POSITION SIDE\n"
+     "      Searches the move of SIDE (default depth 64, time 1000 ms) and prints\n"
+     "      'bestmove FROM TO score S depth D nodes N time MS'. --ponder thinks as on\n"
+     "      the opponent's time and is stopped after MS; --verbose prints the progress."},
+    {"bench", run_bench,
+     "bench [--depth D]\n"
+     "      Searches the built-in positions to a fixed depth from a cleared table and\n"
+     "      prints the total node count (the engine's signature) and the speed."},
 };
 
 void print_help(FILE* out) {

@@ -1,0 +1,170 @@
+// The computer player: engine position, keys, transposition table,
+// evaluation, search, driver and progress reporting.
+//
+// One Engine object holds the whole state of one player; several engines can
+// live in one process. All calls happen on one thread at a time, except
+// `deadline` (and stop()), which any thread may write to stop a running
+// search at its next clock check.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "board/cells.h"
+#include "board/rules.h"
+#include "engine/tt.h"
+
+namespace qingshi {
+
+struct ZobristKeys;
+
+// Time argument of find_move that selects pondering (2^28 - 1 ms).
+constexpr uint32_t PONDER_TIME = 268435455;
+
+// Score values shared with the window.
+constexpr int ABORT_SCORE = 20000;  // the search was stopped; never a score
+constexpr int WIN_SCORE = 10000;
+
+struct Move {
+  int8_t from = 0;
+  int8_t to = 0;
+  friend bool operator==(const Move&, const Move&) = default;
+};
+
+// Where the engine's progress goes while it thinks. Called only at clock
+// checks (every 131072 search calls), per root move and per new best move.
+class ProgressSink {
+ public:
+  virtual ~ProgressSink() = default;
+  // Status panel 1 (time and speed), 3 (move searched) or 5 (best line).
+  virtual void set_panel_text(int panel, const std::string& text) = 0;
+  // The hinted best move changed; the board view repaints.
+  virtual void hint_changed(Move hint) = 0;
+  // Called at every clock check, before the clock is read.
+  virtual void process_messages() {}
+};
+
+// The three progress texts.
+std::string speed_text(uint32_t elapsed_ms, uint64_t nodes);  // elapsed_ms >= 1
+std::string current_move_text(int from, int to, int depth);
+std::string best_line_text(Move ponder, int from, int to, int depth, int score);
+
+// A monotonic millisecond tick count (wraps after 2^32 ms).
+using ClockFn = uint32_t (*)();
+uint32_t steady_tick_ms();
+
+class Engine {
+ public:
+  // init_engine: keys, table, tt_clear, set_up_evaluation(false) in game mode 1.
+  Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // --- Game mode and evaluation -------------------------------------------
+  // 1: the 1v1 game, 2: the 2v2 game. Read by set_up_evaluation and the search.
+  void set_game_mode(int mode) { game_mode_ = mode; }
+  int game_mode() const { return game_mode_; }
+
+  // Installs legal_dests_12/34 for the rule, builds progress[1..4] for the
+  // game mode, clears the table.
+  void set_up_evaluation(bool near_jump);
+
+  // --- Position ------------------------------------------------------------
+  // Copies a board (may be `board` itself) and rebuilds the piece lists.
+  // True when player 1 has 10 pieces and player 2 has 0 or 10. A board that
+  // cannot be held (a value outside 0..4, a piece outside cells 1..121, more
+  // than 16 pieces of a player) is refused and leaves the engine unchanged.
+  bool load_position(const int8_t* new_board);
+  // Sets key_a, key_b for the engine board with player `side` to move.
+  void compute_position_key(int side);
+
+  // --- Transposition table (keyed by key_a, key_b) ------------------------
+  void tt_clear() { tt_.clear(); }
+  const TTEntry* tt_probe() const { return tt_.probe(key_a, key_b); }
+  void tt_store(int depth, int from, int to, int lower, int upper) {
+    tt_.store(key_a, key_b, depth, from, to, lower, upper);
+  }
+  const TranspositionTable& table() const { return tt_; }
+
+  // --- Evaluation ----------------------------------------------------------
+  // piece_sum and rear_value of players 1 and 2 from the piece lists.
+  void compute_sums();
+  // (S[p] - S[q]) + 2 (R[p] - R[q]) for p = 1 or 2.
+  int static_score(int p) const {
+    int q = 3 - p;
+    return (piece_sum[p] - piece_sum[q]) + 2 * (rear_value[p] - rear_value[q]);
+  }
+
+  // --- Search --------------------------------------------------------------
+  int search_player1(int alpha, int beta, int depth, bool probe_allowed);
+  int search_player2(int alpha, int beta, int depth, bool probe_allowed);
+  int search_reply(int alpha, int beta, int depth, int player, bool probe_allowed);
+  // All moves of `side` to depth n; `best` in: the move to try first, out:
+  // the best move found (also on abort). Returns the score or ABORT_SCORE.
+  int search_root(int side, int depth, Move& best);
+
+  // Iterative deepening at odd depths up to max_depth within time_ms (or
+  // pondering with PONDER_TIME). Returns the score of the last completed
+  // iteration (never ABORT_SCORE) and the best move in `best` (from 0: none).
+  int find_move(int side, int max_depth, uint32_t time_ms, Move& best);
+  // Deepest completed root iteration of the last find_move (-1: none); the
+  // stored depth when it started from a stored result and searched no deeper.
+  int completed_depth() const { return completed_depth_; }
+
+  // Stops a running search at its next clock check; safe from any thread.
+  void stop() { deadline.store(0, std::memory_order_relaxed); }
+
+  void set_progress_sink(ProgressSink* sink) { sink_ = sink; }
+  // The tick source; steady_tick_ms unless a test injects another.
+  void set_clock(ClockFn clock) { clock_ = clock; }
+  uint32_t now() const { return clock_(); }
+
+  // --- Progress reporting ----------------------------------------------------
+  void show_speed();
+  void show_current_move(int from, int to, int depth);
+  void show_best_line(int from, int to, int depth, int score);
+
+  // --- State (names as the window and the tests know them) -----------------
+  Board board{};                      // the engine board
+  int8_t piece_list[5][16]{};         // cells of each player's pieces, 0: empty slot
+  uint32_t key_a = 0;
+  uint32_t key_b = 0;
+  CellTable progress[5]{};            // worth of each cell to players 1..4
+  int32_t piece_sum[3]{};             // S of players 1 and 2
+  int32_t rear_value[3]{};            // R of players 1 and 2
+  LegalDestsFn legal_dests_12 = legal_dests_far_12;
+  LegalDestsFn legal_dests_34 = legal_dests_far_34;
+
+  uint64_t node_count = 0;            // recursive search calls since find_move began
+  uint32_t search_start = 0;          // tick count when find_move began
+  std::atomic<uint32_t> deadline{0};  // stop time; 0 stops the search
+  Move ponder_move;                   // predicted move played while pondering
+  Move hint_move;                     // best move last hinted on the board
+
+ private:
+  template <int P>
+  int search_player(int alpha, int beta, int depth, bool probe_allowed);
+  template <int P>
+  int static_score_of() const {
+    return (piece_sum[P] - piece_sum[3 - P]) + 2 * (rear_value[P] - rear_value[3 - P]);
+  }
+  // The clock check of the recursive search: true when the search must stop.
+  bool clock_expired();
+  // The piece of `side` on f may move to t under the rules in force.
+  bool playable(int side, int f, int t) const;
+  int32_t dests_12(int8_t from, int8_t* dests) const {
+    return far_rule_ ? legal_dests_far_12(board.data(), from, dests)
+                     : legal_dests_near_12(board.data(), from, dests);
+  }
+
+  const ZobristKeys* keys_;
+  TranspositionTable tt_;
+  int game_mode_ = 1;
+  bool far_rule_ = true;  // legal_dests_12 is legal_dests_far_12
+  int completed_depth_ = -1;
+  ProgressSink* sink_ = nullptr;
+  ClockFn clock_ = steady_tick_ms;
+};
+
+}  // namespace qingshi

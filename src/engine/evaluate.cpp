@@ -1,0 +1,39 @@
+// Working progress tables and the running sums.
+#include "board/progress_tables.h"
+#include "engine/engine.h"
+
+namespace qingshi {
+
+void Engine::set_up_evaluation(bool near_jump) {
+  JumpRule rule = jump_rule(near_jump);
+  legal_dests_12 = rule.legal_dests_12;
+  legal_dests_34 = rule.legal_dests_34;
+  far_rule_ = !near_jump;
+
+  const CellTable& base = base_progress(game_mode_, near_jump);
+  for (int c = 1; c <= NUM_CELLS; ++c) progress[1][c] = base[c];
+  if (game_mode_ == 2)
+    for (int c = 1; c <= NUM_CELLS; ++c) progress[3][c] = progress[1][mirror_cell[c]];
+  for (int c = 1; c <= NUM_CELLS; ++c) progress[2][c] = progress[1][122 - c];
+  if (game_mode_ == 2)
+    for (int c = 1; c <= NUM_CELLS; ++c) progress[4][c] = progress[3][122 - c];
+
+  tt_clear();
+}
+
+void Engine::compute_sums() {
+  for (int p = 1; p <= 2; ++p) {
+    const CellTable& prog = progress[p];
+    int sum = 0;
+    int rear = prog[piece_list[p][0]];
+    for (int i = 0; i < 10; ++i) {
+      int v = prog[piece_list[p][i]];
+      sum += v;
+      if (v < rear) rear = v;
+    }
+    piece_sum[p] = sum;
+    rear_value[p] = rear;
+  }
+}
+
+}  // namespace qingshi

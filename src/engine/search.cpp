@@ -1,0 +1,368 @@
+// The recursive search (one instance per player), the reply dispatch and the
+// root search.
+//
+// Negamax alpha-beta with scout re-searches. Fail-soft for scores of moves,
+// fail-hard for the futility cuts, the table bounds and the cut probe. The
+// engine board, piece lists, key and running sums are changed only by making
+// a move and restored by unmaking it, also when a child aborts.
+#include <cstdlib>
+
+#include "engine/engine.h"
+#include "engine/zobrist.h"
+
+namespace qingshi {
+
+namespace {
+
+constexpr uint64_t CLOCK_MASK = 131072 - 1;
+
+// Depth of the reduced probe at a node of depth 6 and more; same parity as the
+// node's depth, 0 (the static score) from 53 on.
+constexpr int cut_probe_depth(int depth) {
+  constexpr int8_t TABLE[22] = {0, 0, 0, 0, 0, 0, 2, 3, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 8, 7, 8, 9};
+  if (depth < 22) return TABLE[depth];
+  if (depth <= 52) return (depth & 1) ? 9 : 8;
+  return 0;
+}
+
+// Destination lists hold at most 42 cells; the rest is headroom.
+constexpr int LIST_ROOM = 64;
+
+}  // namespace
+
+bool Engine::clock_expired() {
+  show_speed();
+  if (sink_) sink_->process_messages();
+  uint32_t now = clock_();
+  uint32_t limit = deadline.load(std::memory_order_relaxed);
+  if (limit == 0) return true;
+  // Compare elapsed times, so that a deadline past the wrap of the tick
+  // count still lies in the future.
+  return now - search_start > limit - search_start;
+}
+
+bool Engine::playable(int side, int f, int t) const {
+  if (f < 1 || f > NUM_CELLS || t < 1 || t > NUM_CELLS) return false;
+  if (board[f] != side || board[t] != 0) return false;
+  int8_t dests[LIST_ROOM];
+  int n = side >= 3 ? legal_dests_34(board.data(), static_cast<int8_t>(f), dests)
+                    : dests_12(static_cast<int8_t>(f), dests);
+  for (int i = 0; i < n; ++i)
+    if (dests[i] == t) return true;
+  return false;
+}
+
+template <int P>
+int Engine::search_player(int alpha, int beta, int depth, bool probe_allowed) {
+  constexpr int O = 3 - P;
+
+  // 1-2. Clock check every 131072 calls; an aborting call is not counted.
+  if ((node_count & CLOCK_MASK) == 0 && clock_expired()) return ABORT_SCORE;
+  ++node_count;
+
+  // 3-6. Static score and the futility cuts.
+  const int s = static_score_of<P>();
+  if (depth <= 0) return s;
+  if (depth == 1 && s > beta - 14) return beta;
+  if (beta < 910) {
+    if (depth == 2 && s > beta + 36) return beta;
+    if (depth == 3 && s > beta + 16) return beta;
+  }
+
+  const int8_t* prog = progress[P].data();
+  int8_t* list = piece_list[P];
+  const KeyPair(&move_keys)[128][128] = keys_->move_keys[P];
+
+  // 7. Table: bounds at equal depth only; the move whatever the depth.
+  int tt_from = 0, tt_to = 0;
+  if (depth >= 3) {
+    if (const TTEntry* e = tt_.probe(key_a, key_b)) {
+      if (e->depth == depth) {
+        if (e->lower == e->upper) return e->lower;
+        if (e->upper <= alpha) return e->upper;
+        if (e->upper < beta) beta = e->upper;
+        if (e->lower >= beta) return e->lower;
+        if (e->lower > alpha) alpha = e->lower;
+        if (alpha >= beta) return beta;
+      }
+      if (playable(P, e->from, e->to)) {
+        tt_from = e->from;
+        tt_to = e->to;
+      }
+    }
+  }
+
+  // 8-9. The reduced-depth cut probe.
+  const int alpha0 = alpha;
+  if (depth >= 6 && probe_allowed && piece_sum[1] + piece_sum[2] < 1500 && beta < 910) {
+    int v = search_player<P>(beta + 46, beta + 47, cut_probe_depth(depth), false);
+    if (v == ABORT_SCORE) return ABORT_SCORE;
+    if (v > beta + 46) return beta;
+  }
+
+  // Pieces by cell number: ascending for player 1, descending for player 2,
+  // so that each side starts with its rearmost pieces. Empty slots are left
+  // out. Slot lists stay nearly sorted, so insertion sort is cheap.
+  uint16_t order[10];  // cell << 8 | slot
+  int pieces = 0;
+  for (int i = 0; i < 10; ++i) {
+    int c = list[i];
+    if (c == 0) continue;
+    uint16_t v = static_cast<uint16_t>(c << 8 | i);
+    int j = pieces++;
+    if constexpr (P == 1) {
+      while (j > 0 && order[j - 1] > v) { order[j] = order[j - 1]; --j; }
+    } else {
+      while (j > 0 && order[j - 1] < v) { order[j] = order[j - 1]; --j; }
+    }
+    order[j] = v;
+  }
+  int tt_slot = -1;
+  if (tt_from != 0)
+    for (int k = 0; k < pieces; ++k)
+      if ((order[k] >> 8) == tt_from) tt_slot = order[k] & 0xFF;
+
+  const bool jumps_only = depth <= 5 && far_rule_ && piece_sum[P] <= 750;
+  int best = -WIN_SCORE;
+  int best_from = 0, best_to = 0;
+  int8_t dests[LIST_ROOM];
+
+  // 10. The moves: the table move, then every piece's destinations.
+  for (int k = (tt_slot >= 0 ? -1 : 0); k < pieces; ++k) {
+    int slot, f, n;
+    if (k < 0) {
+      slot = tt_slot;
+      f = tt_from;
+      dests[0] = static_cast<int8_t>(tt_to);
+      n = 1;
+    } else {
+      slot = order[k] & 0xFF;
+      f = order[k] >> 8;
+      n = jumps_only ? far_jump_dests_12(board.data(), static_cast<int8_t>(f), dests)
+                     : dests_12(static_cast<int8_t>(f), dests);
+    }
+    const int prog_f = prog[f];
+    for (int m = 0; m < n; ++m) {
+      if (depth >= 2 && k >= 0) {
+        // Most advanced destination first; ties keep the earlier entry.
+        int chosen = m;
+        int key = prog[dests[m]];
+        for (int j = m + 1; j < n; ++j)
+          if (prog[dests[j]] > key) {
+            key = prog[dests[j]];
+            chosen = j;
+          }
+        int8_t tmp = dests[m];
+        dests[m] = dests[chosen];
+        dests[chosen] = tmp;
+      }
+      const int t = dests[m];
+      if (k >= 0 && f == tt_from && t == tt_to) continue;
+
+      const int d = prog[t] - prog_f;
+      if (d < -15) continue;
+      const int saved_sum = piece_sum[P];
+      piece_sum[P] = saved_sum + d;
+      int score;
+      if (piece_sum[P] >= 1060) {
+        score = WIN_SCORE - piece_sum[O];  // the move wins; it is not made
+      } else {
+        board[f] = 0;
+        board[t] = P;
+        list[slot] = static_cast<int8_t>(t);
+        if (depth >= 3) {
+          key_a ^= move_keys[f][t].a;
+          key_b ^= move_keys[f][t].b;
+        }
+        const int saved_rear = rear_value[P];
+        if (prog_f == saved_rear) {
+          int rear = prog[list[0]];
+          for (int i = 1; i < 10; ++i)
+            if (prog[list[i]] < rear) rear = prog[list[i]];
+          rear_value[P] = rear;
+        }
+
+        if (depth == 1) {
+          score = static_score_of<P>();
+        } else if (best == -WIN_SCORE) {
+          score = -search_player<O>(-beta, -alpha, depth - 1, probe_allowed);
+        } else {
+          score = -search_player<O>(-alpha - 1, -alpha, depth - 1, true);
+          if (alpha < score && score < beta) score = -search_player<O>(-beta, -alpha, depth - 1, false);
+        }
+
+        board[t] = 0;
+        board[f] = P;
+        list[slot] = static_cast<int8_t>(f);
+        if (depth >= 3) {
+          key_a ^= move_keys[f][t].a;
+          key_b ^= move_keys[f][t].b;
+        }
+        rear_value[P] = saved_rear;
+      }
+      piece_sum[P] = saved_sum;
+
+      if (score == -ABORT_SCORE) return ABORT_SCORE;
+      if (score > best) {
+        best = score;
+        best_from = f;
+        best_to = t;
+        if (best >= beta) {
+          if (depth >= 3 && std::abs(best) < 5000) tt_.store(key_a, key_b, depth, f, t, best, WIN_SCORE);
+          return best;
+        }
+        if (best > alpha) alpha = best;
+        if (best > 8876) return best;
+      }
+    }
+  }
+
+  // 11. Store: an upper bound when no move raised alpha, else exact.
+  if (depth >= 3 && std::abs(best) < 5000) {
+    if (best <= alpha0)
+      tt_.store(key_a, key_b, depth, best_from, best_to, -WIN_SCORE, alpha);
+    else
+      tt_.store(key_a, key_b, depth, best_from, best_to, best, best);
+  }
+  return best;
+}
+
+int Engine::search_player1(int alpha, int beta, int depth, bool probe_allowed) {
+  return search_player<1>(alpha, beta, depth, probe_allowed);
+}
+
+int Engine::search_player2(int alpha, int beta, int depth, bool probe_allowed) {
+  return search_player<2>(alpha, beta, depth, probe_allowed);
+}
+
+int Engine::search_reply(int alpha, int beta, int depth, int player, bool probe_allowed) {
+  if (game_mode_ != 1) return 0;  // no search below the root in the 2v2 game
+  return player == 1 ? search_player<1>(alpha, beta, depth, probe_allowed)
+                     : search_player<2>(alpha, beta, depth, probe_allowed);
+}
+
+int Engine::search_root(int side, int n, Move& out) {
+  far_rule_ = legal_dests_12 == legal_dests_far_12;
+  compute_position_key(side);
+  const uint32_t root_key_a = key_a;
+  const uint32_t root_key_b = key_b;
+  const bool one_v_one = game_mode_ != 2;
+  const int other = 3 - side;
+  const int next = one_v_one ? 3 - side : next_player[side];
+  const CellTable& prog = progress[side];
+  int8_t* list = piece_list[side];
+  const KeyPair(&move_keys)[128][128] =
+      one_v_one ? keys_->move_keys[side] : keys_->team_move_keys[side];
+  LegalDestsFn dests_fn = side >= 3 ? legal_dests_34 : legal_dests_12;
+  int best = -WIN_SCORE;
+
+  // Pieces from the rearmost (lowest progress) forward, by the exchange pass.
+  int piece_slot[10], piece_key[10];
+  for (int i = 0; i < 10; ++i) {
+    piece_slot[i] = i;
+    piece_key[i] = prog[list[i]];
+  }
+  int slot_order[10];
+  int taken = 0;
+  for (int k = 9; k >= 0; --k) {
+    for (int j = k - 1; j >= 0; --j)
+      if (piece_key[k] > piece_key[j]) {
+        std::swap(piece_key[j], piece_key[k]);
+        std::swap(piece_slot[j], piece_slot[k]);
+      }
+    slot_order[taken++] = piece_slot[k];
+  }
+
+  const int f0 = out.from, t0 = out.to;
+  int first_slot = -1;
+  if (f0 != 0 && playable(side, f0, t0))
+    for (int i = 0; i < 10; ++i)
+      if (list[i] == f0) first_slot = i;
+
+  int8_t dests[LIST_ROOM];
+  for (int k = (first_slot >= 0 ? -1 : 0); k < 10; ++k) {
+    int slot, n_dests;
+    if (k < 0) {
+      slot = first_slot;
+      dests[0] = static_cast<int8_t>(t0);
+      n_dests = 1;
+    } else {
+      slot = slot_order[k];
+      if (list[slot] == 0) continue;  // empty slot: no piece
+      n_dests = dests_fn(board.data(), list[slot], dests);
+      // Most advanced destination first, by the exchange pass.
+      for (int i = 0; i < n_dests; ++i)
+        for (int j = i + 1; j < n_dests; ++j)
+          if (prog[dests[j]] > prog[dests[i]]) std::swap(dests[i], dests[j]);
+    }
+    const int f = list[slot];
+    for (int m = 0; m < n_dests; ++m) {
+      const int t = dests[m];
+      if (k >= 0 && f == f0 && t == t0) continue;
+      show_current_move(f, t, n);
+      compute_sums();
+      if (one_v_one) {
+        int d = prog[t] - prog[f];
+        if (d < -15) continue;
+        if (d < -5 && (piece_sum[side] > 800 || piece_sum[side] - piece_sum[other] > 70)) continue;
+        if (side == 1 && f > 10 && t <= 10) continue;
+        if (side == 2 && f < 112 && t >= 112) continue;
+      }
+
+      board[f] = 0;
+      board[t] = static_cast<int8_t>(side);
+      list[slot] = static_cast<int8_t>(t);
+      if (n >= 3) {
+        key_a ^= move_keys[f][t].a;
+        key_b ^= move_keys[f][t].b;
+      }
+      compute_sums();
+
+      int score;
+      bool scout_aborted = false;
+      if ((side == 1 && piece_sum[1] >= 1060) || (side == 2 && piece_sum[2] >= 1060)) {
+        score = WIN_SCORE;
+      } else if (n < 6 || best == -WIN_SCORE) {
+        score = -search_reply(-WIN_SCORE, -best, n - 1, next, false);
+      } else {
+        score = -search_reply(-best - 1, -best, n - 1, next, true);
+        if (score == -ABORT_SCORE) {
+          scout_aborted = true;
+        } else if (score > best) {
+          out = Move{static_cast<int8_t>(f), static_cast<int8_t>(t)};
+          // The bound belongs to the root position, whose key the made move
+          // has changed.
+          if (n >= 3 && std::abs(score) < 5000)
+            tt_.store(root_key_a, root_key_b, n, f, t, score, WIN_SCORE);
+          show_best_line(f, t, n, score);
+          score = -search_reply(-WIN_SCORE, -best, n - 1, next, false);
+        }
+      }
+
+      board[t] = 0;
+      board[f] = static_cast<int8_t>(side);
+      list[slot] = static_cast<int8_t>(f);
+      if (n >= 3) {
+        key_a ^= move_keys[f][t].a;
+        key_b ^= move_keys[f][t].b;
+      }
+
+      if (scout_aborted || score == -ABORT_SCORE) return ABORT_SCORE;
+      if (score > best) {
+        best = score;
+        out = Move{static_cast<int8_t>(f), static_cast<int8_t>(t)};
+        if (n >= 3 && std::abs(best) < 5000) tt_store(n, f, t, best, WIN_SCORE);
+        show_best_line(f, t, n, best);
+        if (best > 5000) return best;
+      }
+    }
+  }
+
+  if (n >= 3 && std::abs(best) < 5000) tt_store(n, out.from, out.to, best, best);
+  return best;
+}
+
+template int Engine::search_player<1>(int, int, int, bool);
+template int Engine::search_player<2>(int, int, int, bool);
+
+}  // namespace qingshi
