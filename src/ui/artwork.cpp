@@ -133,9 +133,9 @@ QImage ball(const QColor& colour) {
   p.setRenderHint(QPainter::Antialiasing);
   const QPointF centre(15, 15);
   QRadialGradient shade(QPointF(11, 10), 16, QPointF(10, 9));
-  shade.setColorAt(0.0, colour.lighter(190));
-  shade.setColorAt(0.35, colour);
-  shade.setColorAt(1.0, colour.darker(200));
+  shade.setColorAt(0.0, colour.lighter(180));
+  shade.setColorAt(0.45, colour);
+  shade.setColorAt(1.0, colour.darker(170));
   p.setPen(QPen(colour.darker(260), 1));
   p.setBrush(shade);
   p.drawEllipse(centre, 13.5, 13.5);

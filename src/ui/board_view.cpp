@@ -9,20 +9,25 @@ namespace qingshi::ui {
 
 namespace {
 
-constexpr long double SQRT3 = 1.73205L;
+// 1.73205 stands for sqrt(3). The two scale factors are extended-precision
+// constants; the row-spacing literal is the double nearest 1.73205, which
+// puts cell 61 exactly at (249, 277) in the 499 x 555 box (with the
+// extended literal it would land at 276.99999...).
+constexpr long double ROW_SQRT3 = static_cast<double>(1.73205);
 constexpr long double ONE_OVER_9_2 = 1.0L / 9.2L;
 constexpr long double ONE_OVER_SQRT3 = 1.0L / 1.73205L;
 
 int trunc_int(long double v) { return static_cast<int>(v); }
 
-// The ellipse inscribed in the box (x1, y1)-(x2, y2), right and bottom edges
-// excluded, outlined with the current pen and filled with the current brush.
+// The ellipse inscribed in the box of pixels x1..x2-1, y1..y2-1 (right and
+// bottom edges excluded), outlined with the current pen and filled with the
+// current brush.
 void ellipse(QPainter& p, int x1, int y1, int x2, int y2) {
-  p.drawEllipse(QRectF(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+  p.drawEllipse(QRectF(x1, y1, x2 - x1, y2 - y1));
 }
 
 void rectangle(QPainter& p, int x1, int y1, int x2, int y2) {
-  p.drawRect(QRectF(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+  p.drawRect(QRectF(x1, y1, x2 - x1, y2 - y1));
 }
 
 QPen solid_pen(uint32_t colour, int width) {
@@ -46,7 +51,7 @@ QPoint CellCentre(int cell, int rotation, int width, int height) {
   for (int k = 0; k < rotation; ++k) cell = rotate60[cell];
   const BoardScale sc(width, height);
   const int x = trunc_int(sc.u * cell_x[cell] * 0.5L + (width / 2) - sc.u * 13 * 0.5L);
-  const int y = trunc_int(sc.u * cell_row[cell] * 0.5L * SQRT3 + (height / 2) - sc.u * SQRT3 * 9 * 0.5L);
+  const int y = trunc_int(sc.u * cell_row[cell] * 0.5L * ROW_SQRT3 + (height / 2) - sc.u * ROW_SQRT3 * 9 * 0.5L);
   return {x, y};
 }
 
@@ -132,7 +137,6 @@ QImage render_board(const BoardState& state, const PiecePictures& imgs, QSize si
   }
 
   // Pieces, drawn with the pen width the holes or markers left.
-  p.setRenderHint(QPainter::Antialiasing, true);
   for (int i = 1; i <= NUM_CELLS; ++i) DrawPiece(p, i, state, imgs, sc);
 
   // Destination dots of the selected piece, by its own player's rule.

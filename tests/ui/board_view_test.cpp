@@ -1,0 +1,280 @@
+// The board picture without a window: pixel places and drawn pixels.
+#include <QPainter>
+#include <QtTest>
+
+#include "ui/board_view.h"
+#include "ui/main_window.h"
+#include "ui/vcl_shim.h"
+
+using namespace qingshi;
+using namespace qingshi::ui;
+
+namespace {
+
+constexpr QSize BOX(BOARD_WIDTH, BOARD_HEIGHT);
+
+QColor rgb(int r, int g, int b) { return QColor(r, g, b); }
+
+QColor pixel(const QImage& image, QPoint p) { return image.pixelColor(p); }
+
+// Pictures that let the disc under a piece show through.
+PiecePictures clear_pictures() {
+  PiecePictures pics;
+  for (QImage& img : pics) {
+    img = QImage(PIECE_PICTURE_SIZE, PIECE_PICTURE_SIZE, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+  }
+  return pics;
+}
+
+QImage render(const BoardState& state, const PiecePictures& pics = piece_pictures()) {
+  return render_board(state, pics, BOX, song_font(12));
+}
+
+BoardState empty_state() {
+  BoardState st;
+  st.board = Board{};
+  return st;
+}
+
+QColor fill_of(uint32_t k) {
+  return rgb(int((k & 0xFF) * 0.75), int(((k >> 8) & 0xFF) * 0.75), int(((k >> 16) & 0xFF) * 0.75));
+}
+
+}  // namespace
+
+class BoardViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void scaleAtInitialSize() {
+    const BoardScale sc(499, 555);
+    QCOMPARE(double(sc.s), 555.0);
+    QVERIFY(qAbs(double(sc.u) - 34.829) < 0.001);
+    QVERIFY(qAbs(double(sc.base) - 20.109) < 0.001);
+    QVERIFY(qAbs(double(sc.r) - 17.109) < 0.001);
+    QVERIFY(qAbs(double(sc.R) - 15.109) < 0.001);
+  }
+
+  void cellCentre_data() {
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<QPoint>("centre");
+    QTest::newRow("1") << 1 << 0 << QPoint(249, 35);
+    QTest::newRow("11") << 11 << 0 << QPoint(40, 156);
+    QTest::newRow("61") << 61 << 0 << QPoint(249, 277);
+    QTest::newRow("121") << 121 << 0 << QPoint(249, 518);
+    QTest::newRow("1 turned once") << 1 << 5 << QPoint(40, 156);
+    QTest::newRow("23 turned once") << 23 << 5 << QPoint(249, 35);
+  }
+  void cellCentre() {
+    QFETCH(int, cell);
+    QFETCH(int, rotation);
+    QFETCH(QPoint, centre);
+    QCOMPARE(CellCentre(cell, rotation, 499, 555), centre);
+  }
+
+  // A turn moves every hole onto another hole and keeps the centre fixed.
+  void everyRotationMapsHolesOntoHoles() {
+    QSet<QPair<int, int>> places;
+    for (int c = 1; c <= NUM_CELLS; ++c) {
+      QPoint p = CellCentre(c, 0, 499, 555);
+      places.insert({p.x(), p.y()});
+    }
+    for (int rot = 0; rot < 6; ++rot) {
+      QCOMPARE(CellCentre(61, rot, 499, 555), QPoint(249, 277));
+      int matched = 0;
+      for (int c = 1; c <= NUM_CELLS; ++c) {
+        QPoint p = CellCentre(c, rot, 499, 555);
+        bool near = false;
+        for (int dx = -1; dx <= 1 && !near; ++dx)
+          for (int dy = -1; dy <= 1 && !near; ++dy) near = places.contains({p.x() + dx, p.y() + dy});
+        matched += near;
+      }
+      QCOMPARE(matched, NUM_CELLS);
+    }
+  }
+
+  // s is 1.2 W in a tall box and H otherwise; the end points lie 8 / 9.2 s apart.
+  void scaleFollowsTheNarrowSide_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("s");
+    QTest::newRow("initial") << QSize(499, 555) << 555.0;
+    QTest::newRow("tall") << QSize(100, 500) << 120.0;
+    QTest::newRow("wide") << QSize(900, 300) << 300.0;
+  }
+  void scaleFollowsTheNarrowSide() {
+    QFETCH(QSize, size);
+    QFETCH(double, s);
+    QCOMPARE(double(BoardScale(size.width(), size.height()).s), s);
+    QPoint top = CellCentre(1, 0, size.width(), size.height());
+    QPoint bottom = CellCentre(121, 0, size.width(), size.height());
+    QPoint mid = CellCentre(61, 0, size.width(), size.height());
+    // The centre cell sits at the box's integer centre, give or take the one
+    // pixel a rounding error below the integer may cost after truncation.
+    QVERIFY(qAbs(mid.x() - size.width() / 2) <= 1 && qAbs(mid.y() - size.height() / 2) <= 1);
+    QVERIFY(qAbs((bottom.y() - top.y()) - 8.0 / 9.2 * s) <= 1.0);
+  }
+
+  void backgroundAtTheCorners() {
+    const QImage img = render(empty_state());
+    QCOMPARE(img.size(), BOX);
+    for (QPoint p : {QPoint(0, 0), QPoint(498, 0), QPoint(0, 554), QPoint(498, 554)})
+      QCOMPARE(pixel(img, p), rgb(80, 96, 160));
+  }
+
+  // Each zone's hole: ring in the zone colour, filled with 0.75 of it.
+  void holeRingAndFill_data() {
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<uint32_t>("colour");
+    QTest::newRow("top") << 1 << 0x006DD5u;
+    QTest::newRow("upper left") << 11 << 0x40C060u;
+    QTest::newRow("lower left") << 99 << 0xC060C0u;
+    QTest::newRow("bottom") << 121 << 0xF07000u;
+    QTest::newRow("lower right") << 111 << 0x4040F0u;
+    QTest::newRow("upper right") << 23 << 0x00A4C7u;
+    QTest::newRow("centre") << 61 << 0xBBCCCCu;
+  }
+  void holeRingAndFill() {
+    QFETCH(int, cell);
+    QFETCH(uint32_t, colour);
+    const QImage img = render(empty_state());
+    const QPoint c = CellCentre(cell, 0, 499, 555);
+    QCOMPARE(pixel(img, c), fill_of(colour));
+    QCOMPARE(pixel(img, c + QPoint(16, 0)), win_colour(colour));
+    QCOMPARE(pixel(img, c + QPoint(-16, 0)), win_colour(colour));
+    QCOMPARE(pixel(img, c + QPoint(0, 16)), win_colour(colour));
+    QCOMPARE(pixel(img, c + QPoint(0, -16)), win_colour(colour));
+  }
+
+  // The mask pen keeps only the green channel of what lies under the line.
+  void lastMoveKeepsOnlyGreen() {
+    BoardState st = empty_state();
+    st.board[65] = 2;
+    const QImage before = render(st);
+    st.last_from = 57;
+    st.last_to = 65;
+    const QImage after = render(st);
+    const QPoint a = CellCentre(57, 0, 499, 555), b = CellCentre(65, 0, 499, 555);
+    QCOMPARE(a.y(), b.y());
+    int checked = 0;
+    for (int x = a.x() + 20; x < b.x() - 20; x += 7) {
+      const QColor old = pixel(before, {x, a.y()});
+      QCOMPARE(pixel(after, {x, a.y()}), rgb(0, old.green(), 0));
+      ++checked;
+    }
+    QVERIFY(checked > 20);
+    // The dot in the from-hole, and nothing changed away from the line.
+    QCOMPARE(pixel(after, a), rgb(0, pixel(before, a).green(), 0));
+    QCOMPARE(pixel(after, a + QPoint(20, 10)), pixel(before, a + QPoint(20, 10)));
+    // The piece on the to-cell covers the line's end.
+    QCOMPARE(pixel(after, b), pixel(before, b));
+  }
+
+  void hintKeepsOnlyRedAndRingsTheTarget() {
+    BoardState st = empty_state();
+    const QImage before = render(st);
+    st.hint = {57, 65};
+    const QImage after = render(st);
+    const QPoint a = CellCentre(57, 0, 499, 555), b = CellCentre(65, 0, 499, 555);
+    const QPoint mid((a.x() + b.x()) / 2 + 3, a.y());
+    QCOMPARE(pixel(after, mid), rgb(pixel(before, mid).red(), 0, 0));
+    // Ring of radius 6 around the to-hole, its inside left alone (clear brush).
+    QCOMPARE(pixel(after, b + QPoint(0, 6)), rgb(pixel(before, b + QPoint(0, 6)).red(), 0, 0));
+    QCOMPARE(pixel(after, b + QPoint(0, -6)), rgb(pixel(before, b + QPoint(0, -6)).red(), 0, 0));
+    QVERIFY(pixel(before, b + QPoint(0, 6)).green() != 0);
+  }
+
+  // The disc in the player's colour, outlined with colour AND 0xC0C0C0 in
+  // the pen width the holes (4) or a marker (8) left behind.
+  void pieceDiscAndOutline_data() {
+    QTest::addColumn<int>("player");
+    QTest::addColumn<QColor>("disc");
+    QTest::addColumn<QColor>("outline");
+    QTest::newRow("1") << 1 << rgb(224, 192, 32) << rgb(192, 192, 0);
+    QTest::newRow("2") << 2 << rgb(0, 0, 255) << rgb(0, 0, 192);
+    QTest::newRow("3") << 3 << rgb(48, 200, 48) << rgb(0, 192, 0);
+    QTest::newRow("4") << 4 << rgb(255, 0, 0) << rgb(192, 0, 0);
+  }
+  void pieceDiscAndOutline() {
+    QFETCH(int, player);
+    QFETCH(QColor, disc);
+    QFETCH(QColor, outline);
+    BoardState st = empty_state();
+    st.board[61] = static_cast<int8_t>(player);
+    const QPoint c = CellCentre(61, 0, 499, 555);
+    QImage img = render(st, clear_pictures());
+    QCOMPARE(pixel(img, c), disc);
+    QCOMPARE(pixel(img, c + QPoint(11, 0)), outline);
+    QCOMPARE(pixel(img, c + QPoint(7, 0)), disc);
+    st.last_from = 1;  // a marker far away leaves the pen 8 wide
+    st.last_to = 2;
+    img = render(st, clear_pictures());
+    QCOMPARE(pixel(img, c + QPoint(7, 0)), outline);
+  }
+
+  void piecePicturesShowTheirColour() {
+    BoardState st = empty_state();
+    st.board[61] = 1;
+    st.board[62] = 2;
+    const QImage img = render(st);
+    const QColor orange = pixel(img, CellCentre(61, 0, 499, 555) + QPoint(2, 2));
+    const QColor blue = pixel(img, CellCentre(62, 0, 499, 555) + QPoint(2, 2));
+    QVERIFY2(orange.red() > 150 && orange.green() > 60 && orange.blue() < 80, qPrintable(orange.name()));
+    QVERIFY2(blue.blue() > 150 && blue.red() < 80, qPrintable(blue.name()));
+    // The ball reaches well past the disc, close to the hole's edge.
+    QVERIFY(pixel(img, CellCentre(62, 0, 499, 555) + QPoint(0, 12)).blue() > 60);
+  }
+
+  void selectionSquareAndDestinationDots() {
+    BoardState st;
+    st.board = start_board(1);
+    st.selected = 113;
+    const QImage img = render(st);
+    QCOMPARE(pixel(img, CellCentre(113, 0, 499, 555)), rgb(255, 255, 255));
+    int8_t dests[128] = {};
+    const int n = legal_dests_far_12(st.board.data(), 113, dests);
+    QVERIFY(n > 0);
+    for (int k = 0; k < n; ++k) QCOMPARE(pixel(img, CellCentre(dests[k], 0, 499, 555)), rgb(255, 0, 0));
+    QCOMPARE(pixel(img, CellCentre(61, 0, 499, 555)), fill_of(zone_colour[6]));
+  }
+
+  void numbersOnlyWhenAsked() {
+    BoardState st = empty_state();
+    auto black_in_hole = [](const QImage& img, int cell) {
+      const QPoint c = CellCentre(cell, 0, 499, 555);
+      int n = 0;
+      for (int y = c.y() - 8; y <= c.y() + 8; ++y)
+        for (int x = c.x() - 10; x <= c.x() + 10; ++x) n += img.pixelColor(x, y).lightness() < 100;  // the fill is about 146
+      return n;
+    };
+    QCOMPARE(black_in_hole(render(st), 61), 0);
+    st.show_numbers = true;
+    QVERIFY(black_in_hole(render(st), 61) > 5);
+    QVERIFY(black_in_hole(render(st), 7) > 3);
+  }
+
+  void blinkRingsOfTheStartTriangle() {
+    const auto light = blink_rings(2, true);
+    const auto normal = blink_rings(2, false);
+    QCOMPARE(int(light.size()), 10);
+    for (size_t i = 0; i < 10; ++i) {
+      QCOMPARE(light[i].cell, int(start_cells[2][i]));
+      QCOMPARE(light[i].colour, 0xF07000u | 0x777777u);
+      QCOMPARE(normal[i].colour, 0xF07000u);
+    }
+    QCOMPARE(blink_rings(3, false)[0].colour, 0x40C060u);
+    QImage img = render(empty_state());
+    const QImage before = img;
+    {
+      QPainter p(&img);
+      draw_rings(p, light, 0, BOX);
+    }
+    const QPoint c = CellCentre(121, 0, 499, 555);
+    QCOMPARE(pixel(img, c + QPoint(0, 17)), win_colour(0xF77777));
+    QCOMPARE(pixel(img, c), pixel(before, c));
+  }
+};
+
+QTEST_MAIN(BoardViewTest)
+#include "board_view_test.moc"
