@@ -36,3 +36,23 @@ qingshi_cli_error_test(dests_cell_not_number "cell must be a number" dests start
 qingshi_cli_error_test(dests_empty_cell "cell 61 is empty" dests start 61)
 qingshi_cli_error_test(dests_missing_args "needs POSITION and CELL" dests start)
 qingshi_cli_error_test(unknown_command "unknown command" frobnicate)
+
+# ---- Engine: search and bench ----------------------------------------------
+# The bench node count is the engine's signature; a change that alters it says
+# why in its commit message ("Bench: N").
+qingshi_cli_test(bench_signature "Nodes searched: 106163115\n" bench)
+set_tests_properties(cli.bench_signature PROPERTIES TIMEOUT 1200)
+qingshi_cli_test(search_start_depth9 "^bestmove 8 17 score 85 depth 9 nodes 212259 time [0-9]+\n$"
+                 search start 1 --depth 9 --time 600000)
+qingshi_cli_test(search_start4_first_move "^bestmove 36 38 score 0 depth 5 nodes 0 time [0-9]+\n$"
+                 search start4 3 --depth 5 --time 600000)
+qingshi_cli_test(search_no_pieces_of_player2 "^bestmove 0 0 score -10000 depth 1 nodes 0 time [0-9]+\n$"
+                 search 1111111111000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000 2)
+qingshi_cli_test(search_verbose "info panel 5 118=>105 \\[3\\] 70\ninfo panel 3 118=>107 \\[3\\]"
+                 search --verbose --depth 3 start 2)
+qingshi_cli_error_test(search_refused "position refused" search ${TWO_APART} 1)
+qingshi_cli_error_test(search_side_range "side must be 1 or 2" search start 3)
+qingshi_cli_error_test(search_depth_range "depth must be a number from 0 to 64" search --depth 65 start 1)
+qingshi_cli_error_test(search_time_missing "--time needs a value" search start 1 --time)
+qingshi_cli_error_test(search_missing_args "needs POSITION and SIDE" search start)
+qingshi_cli_error_test(bench_bad_depth "depth must be a number from 1 to 64" bench --depth 0)
