@@ -167,6 +167,24 @@ QImage tool_icon(int index) {
   return image;
 }
 
+QImage about_icon() {
+  QImage image = blank(ABOUT_ICON_SIZE);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(ABOUT_ICON_SIZE / double(ICON_SIZE), ABOUT_ICON_SIZE / double(ICON_SIZE));
+  paint_star_board(p, false);
+  return image;
+}
+
+QImage close_glyph() {
+  QImage image = blank(ICON_SIZE);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(0, 140, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
+  return image;
+}
+
 PiecePictures piece_pictures() {
   return {ball(QColor(40, 90, 230)), ball(QColor(245, 140, 20)), ball(QColor(40, 90, 230)),
           ball(QColor(40, 170, 50)), ball(QColor(220, 30, 30))};

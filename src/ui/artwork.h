@@ -16,6 +16,12 @@ constexpr int PIECE_PICTURE_SIZE = 30;
 constexpr int ICON_COUNT = 9;
 QImage tool_icon(int index);
 
+// The 32 x 32 About-box icon (the star board) and the 16 x 16 glyph of its
+// close button (a check mark).
+constexpr int ABOUT_ICON_SIZE = 32;
+QImage about_icon();
+QImage close_glyph();
+
 // The five 30 x 30 piece pictures on a transparent background: 0 and 2 blue
 // balls, 1 orange, 3 green, 4 red.
 using PiecePictures = std::array<QImage, 5>;

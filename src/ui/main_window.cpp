@@ -2,12 +2,22 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QHBoxLayout>
+#include <QInputDialog>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
+
+#include "ui/about_box.h"
+#include "ui/search_runner.h"
+#include "ui/settings_file.h"
 
 namespace qingshi::ui {
 
@@ -20,14 +30,24 @@ QFont song_font(int pixel_size) {
   return f;
 }
 
-TA::TA(QWidget* parent) : QWidget(parent, Qt::Window) {
+TA::TA(QWidget* parent, const QString& program_folder, const QString& config_folder)
+    : QWidget(parent, Qt::Window) {
   setObjectName("A");
   // Construction: defaults, the engine, the program folder, a new game.
   program_folder_.clear();
   state_.rotation = 0;
-  think_time_ = 50;
+  think_time_ = DEFAULT_THINK_TIME;
   game_mode_ = 1;
-  program_folder_ = QCoreApplication::applicationDirPath() + "/";
+  engine_ = std::make_unique<Engine>();
+  search_ = std::make_unique<SearchRunner>(*engine_);
+  connect(search_.get(), &SearchRunner::panelText, this, &TA::set_panel_text);
+  connect(search_.get(), &SearchRunner::hintChanged, this,
+          [this](Move hint) { set_hint_move({hint.from, hint.to}); });
+  connect(search_.get(), &SearchRunner::finished, this, &TA::search_finished);
+  program_folder_ = program_folder.isEmpty() ? QCoreApplication::applicationDirPath() + "/" : program_folder;
+  config_folder_ = config_folder.isEmpty()
+                       ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/qingshi/"
+                       : config_folder;
 
   // A fixed-size window with a close button only: no resizing, no
   // minimising, no maximising.
@@ -63,10 +83,12 @@ TA::TA(QWidget* parent) : QWidget(parent, Qt::Window) {
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
   Timer1->setInterval(100);
+  connect(Timer1, &QTimer::timeout, this, &TA::Timer1Timer);
   Timer1->start();
   Timer2 = new QTimer(this);
   Timer2->setObjectName("Timer2");
   Timer2->setInterval(100);
+  connect(Timer2, &QTimer::timeout, this, &TA::Timer2Timer);
   Timer2->start();
   Timer3 = new QTimer(this);
   Timer3->setObjectName("Timer3");
@@ -75,7 +97,10 @@ TA::TA(QWidget* parent) : QWidget(parent, Qt::Window) {
   Timer3->start();
 
   StartNewGame();
+  AboutBox = new TAboutBox(this);
 }
+
+TA::~TA() { search_.reset(); }
 
 QAction* TA::make_action(const char* name, const QString& caption, const QString& hint, int icon, bool checkable) {
   auto* a = new QAction(caption, this);
@@ -156,6 +181,7 @@ void TA::create_menus() {
   separator(S1, "N5");
   N6 = new QAction("设置电脑思考时间(&L)", this);
   N6->setObjectName("N6");
+  connect(N6, &QAction::triggered, this, &TA::N6Click);
   S1->addAction(N6);
   separator(S1, "N7");
   S1->addAction(Action1);  // miBackThink
@@ -179,9 +205,11 @@ void TA::create_menus() {
   H1->setObjectName("H1");
   N16 = new QAction("帮助(&C)", this);
   N16->setObjectName("N16");
+  connect(N16, &QAction::triggered, this, &TA::N16Click);
   H1->addAction(N16);
   N17 = new QAction("关于(&A)", this);
   N17->setObjectName("N17");
+  connect(N17, &QAction::triggered, this, &TA::N17Click);
   H1->addAction(N17);
 }
 
@@ -281,12 +309,16 @@ void TA::set_hint_move(HintMove move) {
   pbPaint();
 }
 
-void TA::stop_search() {
-  // No search runs in this window yet; the computer player writes its
-  // deadline here.
-}
+void TA::stop_search() { search_->abandon(); }
 
-void TA::set_up_evaluation(bool near_jump) { state_.rule = jump_rule(near_jump); }
+void TA::set_up_evaluation(bool near_jump) {
+  // A pondering search may still run (the command stays enabled then): it
+  // returns before the tables change under it.
+  stop_search();
+  engine_->set_game_mode(game_mode_);
+  engine_->set_up_evaluation(near_jump);
+  state_.rule = {engine_->legal_dests_12, engine_->legal_dests_34};
+}
 
 void TA::SetThinking(bool on) {
   pb->setCursor(on ? Qt::WaitCursor : Qt::PointingHandCursor);
@@ -310,6 +342,7 @@ void TA::showEvent(QShowEvent* event) {
 }
 
 void TA::FormShow() {
+  LoadSettings();
   // The window flags already leave out maximise, minimise and resizing.
   setWindowTitle("青石跳棋");
 }
@@ -319,7 +352,10 @@ void TA::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TA::FormClose() { stop_search(); }
+void TA::FormClose() {
+  stop_search();
+  SaveSettings();
+}
 
 void TA::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) SysCommandFilter(event);
@@ -347,7 +383,7 @@ void TA::CompRedExecute() { computer_side_ = CompRed->isChecked() ? 1 : CompBlue
 
 void TA::CompBlueExecute() { CompRedExecute(); }
 
-void TA::StopThinkExecute() { stop_search(); }
+void TA::StopThinkExecute() { search_->stop(); }
 
 void TA::ShowBoardNbExecute() { pbPaint(); }
 
@@ -361,6 +397,115 @@ void TA::Act60Execute() {
 void TA::miNearJumpClick() { set_up_evaluation(miNearJump->isChecked()); }
 
 void TA::X1Click() { close(); }
+
+// --- settings and dialogs ----------------------------------------------------
+
+void TA::LoadSettings() {
+  Settings s{think_time_, ShowBoardNb->isChecked(), Action1->isChecked(), N13->isChecked()};
+  if (!load_settings_file(settings_read_path(program_folder_.toStdString(), config_folder_.toStdString()), s)) return;
+  // Setting the marks runs no command handlers (those follow `triggered`).
+  think_time_ = s.think_time;
+  ShowBoardNb->setChecked(s.show_board_number);
+  Action1->setChecked(s.opp_time_think);
+  N13->setChecked(s.edit_mode);
+}
+
+void TA::SaveSettings() {
+  const Settings s{think_time_, ShowBoardNb->isChecked(), Action1->isChecked(), N13->isChecked()};
+  const std::string path = settings_write_path(program_folder_.toStdString(), config_folder_.toStdString());
+  if (path.rfind(config_folder_.toStdString(), 0) == 0) QDir().mkpath(config_folder_);
+  save_settings_file(path, s);  // an unwritable file loses the settings, as a missing one keeps the defaults
+}
+
+void TA::N6Click() {
+  QInputDialog box(this);
+  box.setObjectName("ThinkTimeBox");
+  box.setWindowTitle("设置");
+  box.setLabelText("请输入电脑的思考时间(单位:毫秒)，\n思考时间越长电脑水平越高。");
+  box.setInputMode(QInputDialog::TextInput);
+  box.setTextValue(QString::number(think_time_));
+  if (box.exec() == QDialog::Accepted) think_time_ = parse_think_time_input(box.textValue().toStdString());
+}
+
+void TA::N16Click() { QDesktopServices::openUrl(QUrl::fromLocalFile(program_folder_ + "readme.txt")); }
+
+void TA::N17Click() { AboutBox->exec(); }
+
+// --- computer turns ------------------------------------------------------------
+
+namespace {
+int team_of(int player) { return (player + 1) / 2; }
+constexpr int DECISIVE_SCORE = 5000;
+}  // namespace
+
+bool TA::computer_to_move() const {
+  const int side = state_.side_to_move;
+  if (game_mode_ == 1) return computer_side_ == side;
+  if (game_mode_ == 2) return 3 - team_of(side) == computer_side_;
+  return false;
+}
+
+bool TA::human_to_move() const {
+  const int side = state_.side_to_move;
+  if (game_mode_ == 1) return 3 - side == computer_side_;
+  if (game_mode_ == 2) return team_of(side) == computer_side_;
+  return false;
+}
+
+int TA::ponder_state_after(int score) { return std::abs(score) < DECISIVE_SCORE ? 1 : 2; }
+
+// Timer1 stays off for the whole of the computer's search, which refuses
+// board clicks and keeps a second search from starting.
+void TA::Timer1Timer() {
+  Timer1->stop();
+  if (!Action1->isChecked() || computer_to_move()) search_->stop();  // ends a pondering search
+  // Timer2 is off while a pondering search runs: the computer's own search
+  // starts at a tick after it has returned.
+  if (computer_to_move() && Timer2->isActive() && !search_->running() && engine_->load_position(state_.board.data())) {
+    SetThinking(true);
+    state_.hint = {};
+    search_->start(state_.side_to_move, think_time_, false);
+    return;
+  }
+  Timer1->start();
+}
+
+void TA::Timer2Timer() {
+  Timer2->stop();
+  if (human_to_move() && Action1->isChecked() && Timer1->isActive() && ponder_state_ == 1 && !search_->running() &&
+      engine_->load_position(state_.board.data())) {
+    state_.hint = {};
+    search_->start(state_.side_to_move, PONDER_TIME, true);
+    return;
+  }
+  Timer2->start();
+}
+
+void TA::search_finished(bool pondering, Move best, int score, bool abandoned) {
+  state_.hint = {};  // the engine holds no hint outside a search
+  if (pondering) {
+    if (!abandoned && std::abs(score) >= DECISIVE_SCORE) ponder_state_ = 2;
+    Timer2->start();
+    return;
+  }
+  SetThinking(false);
+  if (!abandoned) {
+    // The move must still fit the board as it is now.
+    const int side = state_.side_to_move, from = best.from, to = best.to;
+    if (from >= 1 && from <= NUM_CELLS && to >= 1 && to <= NUM_CELLS && state_.board[from] == side &&
+        state_.board[to] == 0) {
+      state_.last_from = from;
+      state_.last_to = to;
+      state_.board[from] = 0;
+      state_.board[to] = static_cast<int8_t>(side);
+      state_.selected = 0;
+    }
+    ponder_state_ = ponder_state_after(score);
+    pass_turn_from(side);
+    pbPaint();
+  }
+  Timer1->start();
+}
 
 // --- board view ----------------------------------------------------------------
 

@@ -12,15 +12,20 @@
 #include <QToolButton>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "board/cells.h"
 #include "board/rules.h"
+#include "engine/engine.h"
 #include "ui/artwork.h"
 #include "ui/board_view.h"
 #include "ui/vcl_shim.h"
 
 namespace qingshi::ui {
+
+class SearchRunner;
+class TAboutBox;
 
 // Sizes of the window's parts in pixels.
 constexpr int BOARD_WIDTH = 499;
@@ -35,7 +40,12 @@ class TA : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TA(QWidget* parent = nullptr);
+  // The program folder holds MORV.INI and readme.txt (default: the
+  // executable's folder); the configuration folder takes MORV.INI when the
+  // program folder cannot be written (default: the user's, "qingshi" in it).
+  // Both end with a separator.
+  explicit TA(QWidget* parent = nullptr, const QString& program_folder = {}, const QString& config_folder = {});
+  ~TA() override;
 
   // Components, named as the handlers and menus refer to them.
   QWidget* CoolBar1 = nullptr;
@@ -74,6 +84,7 @@ class TA : public QWidget {
   QAction* N13 = nullptr;
   QAction* N16 = nullptr;
   QAction* N17 = nullptr;
+  TAboutBox* AboutBox = nullptr;
 
   // Game state, read-only from outside.
   const Board& board() const { return state_.board; }
@@ -89,6 +100,16 @@ class TA : public QWidget {
   const JumpRule& jump_rule_in_force() const { return state_.rule; }
   bool blink_toggle() const { return blink_; }
   const QString& program_folder() const { return program_folder_; }
+  const QString& config_folder() const { return config_folder_; }
+  HintMove hint_move() const { return state_.hint; }
+
+  // The computer player.
+  Engine& engine() { return *engine_; }
+  const SearchRunner& search() const { return *search_; }
+  bool computer_to_move() const;
+  bool human_to_move() const;
+  // Ponder state after a computer move with this score: 1 allowed, 2 stopped.
+  static int ponder_state_after(int score);
 
   // The picture last drawn by pbPaint, without the blink rings.
   const QImage& picture() const { return picture_; }
@@ -124,6 +145,11 @@ class TA : public QWidget {
   void Act60Execute();
   void miNearJumpClick();
   void X1Click();
+  void N6Click();
+  void N16Click();
+  void N17Click();
+  void Timer1Timer();
+  void Timer2Timer();
   void Timer3Timer();
   void pbMouseDown(Qt::MouseButton button, int x, int y);
   void sbMouseDown(Qt::MouseButton button);
@@ -147,9 +173,14 @@ class TA : public QWidget {
   void SysCommandFilter(QEvent* event);
   void drag_window();
 
-  // Computer-player seam: the engine issue fills these in.
-  void stop_search();                         // writes 0 to the engine's deadline
-  void set_up_evaluation(bool near_jump);     // installs the jump rule, resets the evaluation
+  // Stops a running search and waits for it, before the game or the
+  // engine's tables change.
+  void stop_search();
+  // Installs the jump rule and rebuilds the engine's evaluation.
+  void set_up_evaluation(bool near_jump);
+  void search_finished(bool pondering, Move best, int score, bool abandoned);
+  void LoadSettings();
+  void SaveSettings();
 
   BoardState state_;
   int computer_side_ = 1;
@@ -157,6 +188,9 @@ class TA : public QWidget {
   uint32_t think_time_ = 50;
   int game_mode_ = 1;
   QString program_folder_;
+  QString config_folder_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<SearchRunner> search_;  // declared after engine_: joins before it goes
   bool blink_ = false;
   bool shown_once_ = false;
   QImage picture_;

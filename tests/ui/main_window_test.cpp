@@ -36,6 +36,7 @@ std::vector<int> dests_of(const TA& w, int cell) {
 class MainWindowTest : public QObject {
   Q_OBJECT
 
+  std::unique_ptr<QTemporaryDir> folder;  // program and settings folder: no MORV.INI left behind
   std::unique_ptr<TA> w;
 
   void click(int cell, Qt::MouseButton button = Qt::LeftButton, QPoint offset = {}) {
@@ -44,11 +45,15 @@ class MainWindowTest : public QObject {
 
  private slots:
   void init() {
-    w = std::make_unique<TA>();
+    folder = std::make_unique<QTemporaryDir>();
+    w = std::make_unique<TA>(nullptr, folder->path() + "/", folder->path() + "/config/");
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
   }
-  void cleanup() { w.reset(); }
+  void cleanup() {
+    w.reset();
+    folder.reset();
+  }
 
   void startUpState() {
     QCOMPARE(w->side_to_move(), 2);
