@@ -297,6 +297,7 @@ void TA::StartNewGame() {
   SetThinking(false);
   CompRed->setChecked(true);
   set_up_evaluation(miNearJump->isChecked());
+  engine_->hint_move = Move{};  // no search runs now: the worker has been joined
   set_hint_move({});
 }
 
