@@ -35,6 +35,9 @@ extern const CellTable may_stop_34;
 struct JumpRule {
   LegalDestsFn legal_dests_12;
   LegalDestsFn legal_dests_34;
+
+  // The function for a piece of `player`: players 1-2 or 3-4.
+  constexpr LegalDestsFn for_player(int player) const { return player < 3 ? legal_dests_12 : legal_dests_34; }
 };
 
 constexpr JumpRule FAR_JUMP_RULE = {legal_dests_far_12, legal_dests_far_34};

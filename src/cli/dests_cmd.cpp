@@ -27,8 +27,7 @@ int run_dests(const Args& args) {
   int piece = (*board)[*cell];
   if (piece == 0) return usage_error("cell " + rest[1] + " is empty");
 
-  JumpRule rule = jump_rule(near_jump);
-  LegalDestsFn fn = piece < 3 ? rule.legal_dests_12 : rule.legal_dests_34;
+  LegalDestsFn fn = jump_rule(near_jump).for_player(piece);
   int8_t dests[MAX_DESTS];
   int32_t n = fn(board->data(), static_cast<int8_t>(*cell), dests);
   for (int32_t i = 0; i < n; ++i) std::printf(i == 0 ? "%d" : " %d", dests[i]);

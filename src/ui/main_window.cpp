@@ -567,7 +567,7 @@ void TA::pbMouseDown(Qt::MouseButton button, int x, int y) {
   if (from < 1 || from > NUM_CELLS) return;
   if (!edit_mode) {
     int8_t dests[128] = {};
-    const LegalDestsFn fn = state_.board[from] < 3 ? state_.rule.legal_dests_12 : state_.rule.legal_dests_34;
+    const LegalDestsFn fn = state_.rule.for_player(state_.board[from]);
     const int n = fn(state_.board.data(), static_cast<int8_t>(from), dests);
     if (std::find(dests, dests + n, static_cast<int8_t>(hit)) == dests + n) return;
   }
