@@ -1,6 +1,6 @@
 #include "board/rules.h"
 
-#include "engine/movegen.h"
+#include "board/movegen.h"
 
 namespace qingshi {
 
@@ -47,6 +47,16 @@ int32_t legal_dests_near_34(const int8_t* board, int8_t from, int8_t* dests) {
 }
 int32_t far_jump_dests_12(const int8_t* board, int8_t from, int8_t* dests) {
   return run<false, false>(board, from, dests, may_stop_12);
+}
+
+DestList legal_dests(const JumpRule& rule, const Board& board, int from) {
+  if (from < 1 || from > NUM_CELLS || board[from] < 1 || board[from] > 4) return {};
+  return list_dests(rule.for_player(board[from]), board.data(), from);
+}
+
+bool is_legal_move(const JumpRule& rule, const Board& board, int from, int to) {
+  if (to < 1 || to > NUM_CELLS || board[to] != 0) return false;
+  return legal_dests(rule, board, from).contains(to);
 }
 
 }  // namespace qingshi

@@ -45,4 +45,34 @@ constexpr JumpRule NEAR_JUMP_RULE = {legal_dests_near_12, legal_dests_near_34};
 
 constexpr JumpRule jump_rule(bool near_jump) { return near_jump ? NEAR_JUMP_RULE : FAR_JUMP_RULE; }
 
+// The destinations of one piece, in the order the functions list them. The
+// cells past `count` are never read, so a list costs nothing to set up.
+struct DestList {
+  int8_t cells[MAX_DESTS];
+  int count = 0;
+
+  const int8_t* begin() const { return cells; }
+  const int8_t* end() const { return cells + count; }
+  bool contains(int cell) const {
+    for (int i = 0; i < count; ++i)
+      if (cells[i] == cell) return true;
+    return false;
+  }
+};
+
+// The destinations of the piece on `from` (1..121, holding a piece) under the
+// function `fn`.
+inline DestList list_dests(LegalDestsFn fn, const int8_t* board, int from) {
+  DestList list;
+  list.count = fn(board, static_cast<int8_t>(from), list.cells);
+  return list;
+}
+
+// The destinations of the piece on `from` under `rule`, by its owner's group;
+// an empty list when `from` is not a cell holding a piece.
+DestList legal_dests(const JumpRule& rule, const Board& board, int from);
+
+// The piece on `from` may move to `to` under `rule`.
+bool is_legal_move(const JumpRule& rule, const Board& board, int from, int to);
+
 }  // namespace qingshi

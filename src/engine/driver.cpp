@@ -5,11 +5,6 @@
 
 namespace qingshi {
 
-namespace {
-// Depths beyond this would not fit the table's 8-bit depth field.
-constexpr int MAX_SEARCH_DEPTH = 100;
-}  // namespace
-
 int Engine::find_move(int side, int max_depth, uint32_t time_ms, Move& best) {
   bool ponder = time_ms == PONDER_TIME;
   int result = 0;

@@ -22,6 +22,9 @@ struct ZobristKeys;
 // Time argument of find_move that selects pondering (2^28 - 1 ms).
 constexpr uint32_t PONDER_TIME = 268435455;
 
+// The deepest iteration find_move runs; the table keeps depths in 8 bits.
+constexpr int MAX_SEARCH_DEPTH = 64;
+
 // Score values shared with the window.
 constexpr int ABORT_SCORE = 20000;  // the search was stopped; never a score
 constexpr int WIN_SCORE = 10000;
@@ -56,7 +59,8 @@ uint32_t steady_tick_ms();
 
 class Engine {
  public:
-  // init_engine: keys, table, tt_clear, set_up_evaluation(false) in game mode 1.
+  // Shares the key tables, allocates and clears the transposition table and
+  // sets up the far-jump evaluation of the 1v1 game.
   Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -85,16 +89,12 @@ class Engine {
   void tt_store(int depth, int from, int to, int lower, int upper) {
     tt_.store(key_a, key_b, depth, from, to, lower, upper);
   }
-  const TranspositionTable& table() const { return tt_; }
 
   // --- Evaluation ----------------------------------------------------------
   // piece_sum and rear_value of players 1 and 2 from the piece lists.
   void compute_sums();
   // (S[p] - S[q]) + 2 (R[p] - R[q]) for p = 1 or 2.
-  int static_score(int p) const {
-    int q = 3 - p;
-    return (piece_sum[p] - piece_sum[q]) + 2 * (rear_value[p] - rear_value[q]);
-  }
+  int static_score(int p) const { return p == 1 ? static_score_of<1>() : static_score_of<2>(); }
 
   // --- Search --------------------------------------------------------------
   int search_player1(int alpha, int beta, int depth, bool probe_allowed);
@@ -146,7 +146,7 @@ class Engine {
   template <int P>
   int search_player(int alpha, int beta, int depth, bool probe_allowed);
   template <int P>
-  int static_score_of() const {
+  int static_score_of() const {  // static_score(P) with the player fixed at compile time
     return (piece_sum[P] - piece_sum[3 - P]) + 2 * (rear_value[P] - rear_value[3 - P]);
   }
   // The clock check of the recursive search: true when the search must stop.

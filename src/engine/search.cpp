@@ -25,9 +25,6 @@ constexpr int cut_probe_depth(int depth) {
   return 0;
 }
 
-// Destination lists hold at most 42 cells; the rest is headroom.
-constexpr int LIST_ROOM = 64;
-
 }  // namespace
 
 bool Engine::clock_expired() {
@@ -42,25 +39,19 @@ bool Engine::clock_expired() {
 }
 
 bool Engine::playable(int side, int f, int t) const {
-  if (f < 1 || f > NUM_CELLS || t < 1 || t > NUM_CELLS) return false;
-  if (board[f] != side || board[t] != 0) return false;
-  int8_t dests[LIST_ROOM];
-  int n = side >= 3 ? legal_dests_34(board.data(), static_cast<int8_t>(f), dests)
-                    : dests_12(static_cast<int8_t>(f), dests);
-  for (int i = 0; i < n; ++i)
-    if (dests[i] == t) return true;
-  return false;
+  if (f < 1 || f > NUM_CELLS || board[f] != side) return false;
+  return is_legal_move(JumpRule{legal_dests_12, legal_dests_34}, board, f, t);
 }
 
 template <int P>
 int Engine::search_player(int alpha, int beta, int depth, bool probe_allowed) {
   constexpr int O = 3 - P;
 
-  // 1-2. Clock check every 131072 calls; an aborting call is not counted.
+  // Clock check every 131072 calls; an aborting call is not counted.
   if ((node_count & CLOCK_MASK) == 0 && clock_expired()) return ABORT_SCORE;
   ++node_count;
 
-  // 3-6. Static score and the futility cuts.
+  // Static score and the futility cuts.
   const int s = static_score_of<P>();
   if (depth <= 0) return s;
   if (depth == 1 && s > beta - 14) return beta;
@@ -73,7 +64,7 @@ int Engine::search_player(int alpha, int beta, int depth, bool probe_allowed) {
   int8_t* list = piece_list[P];
   const KeyPair(&move_keys)[128][128] = keys_->move_keys[P];
 
-  // 7. Table: bounds at equal depth only; the move whatever the depth.
+  // Table: bounds at equal depth only; the move whatever the depth.
   int tt_from = 0, tt_to = 0;
   if (depth >= 3) {
     if (const TTEntry* e = tt_.probe(key_a, key_b)) {
@@ -92,7 +83,7 @@ int Engine::search_player(int alpha, int beta, int depth, bool probe_allowed) {
     }
   }
 
-  // 8-9. The reduced-depth cut probe.
+  // The reduced-depth cut probe.
   const int alpha0 = alpha;
   if (depth >= 6 && probe_allowed && piece_sum[1] + piece_sum[2] < 1500 && beta < 910) {
     int v = search_player<P>(beta + 46, beta + 47, cut_probe_depth(depth), false);
@@ -125,38 +116,38 @@ int Engine::search_player(int alpha, int beta, int depth, bool probe_allowed) {
   const bool jumps_only = depth <= 5 && far_rule_ && piece_sum[P] <= 750;
   int best = -WIN_SCORE;
   int best_from = 0, best_to = 0;
-  int8_t dests[LIST_ROOM];
+  DestList dests;
 
-  // 10. The moves: the table move, then every piece's destinations.
+  // The moves: the table move, then every piece's destinations.
   for (int k = (tt_slot >= 0 ? -1 : 0); k < pieces; ++k) {
     int slot, f, n;
     if (k < 0) {
       slot = tt_slot;
       f = tt_from;
-      dests[0] = static_cast<int8_t>(tt_to);
+      dests.cells[0] = static_cast<int8_t>(tt_to);
       n = 1;
     } else {
       slot = order[k] & 0xFF;
       f = order[k] >> 8;
-      n = jumps_only ? far_jump_dests_12(board.data(), static_cast<int8_t>(f), dests)
-                     : dests_12(static_cast<int8_t>(f), dests);
+      n = jumps_only ? far_jump_dests_12(board.data(), static_cast<int8_t>(f), dests.cells)
+                     : dests_12(static_cast<int8_t>(f), dests.cells);
     }
     const int prog_f = prog[f];
     for (int m = 0; m < n; ++m) {
       if (depth >= 2 && k >= 0) {
         // Most advanced destination first; ties keep the earlier entry.
         int chosen = m;
-        int key = prog[dests[m]];
+        int key = prog[dests.cells[m]];
         for (int j = m + 1; j < n; ++j)
-          if (prog[dests[j]] > key) {
-            key = prog[dests[j]];
+          if (prog[dests.cells[j]] > key) {
+            key = prog[dests.cells[j]];
             chosen = j;
           }
-        int8_t tmp = dests[m];
-        dests[m] = dests[chosen];
-        dests[chosen] = tmp;
+        int8_t tmp = dests.cells[m];
+        dests.cells[m] = dests.cells[chosen];
+        dests.cells[chosen] = tmp;
       }
-      const int t = dests[m];
+      const int t = dests.cells[m];
       if (k >= 0 && f == tt_from && t == tt_to) continue;
 
       const int d = prog[t] - prog_f;
@@ -217,7 +208,7 @@ int Engine::search_player(int alpha, int beta, int depth, bool probe_allowed) {
     }
   }
 
-  // 11. Store: an upper bound when no move raised alpha, else exact.
+  // Store: an upper bound when no move raised alpha, else exact.
   if (depth >= 3 && std::abs(best) < 5000) {
     if (best <= alpha0)
       tt_.store(key_a, key_b, depth, best_from, best_to, -WIN_SCORE, alpha);
@@ -279,25 +270,25 @@ int Engine::search_root(int side, int n, Move& out) {
     for (int i = 0; i < 10; ++i)
       if (list[i] == f0) first_slot = i;
 
-  int8_t dests[LIST_ROOM];
+  DestList dests;
   for (int k = (first_slot >= 0 ? -1 : 0); k < 10; ++k) {
     int slot, n_dests;
     if (k < 0) {
       slot = first_slot;
-      dests[0] = static_cast<int8_t>(t0);
+      dests.cells[0] = static_cast<int8_t>(t0);
       n_dests = 1;
     } else {
       slot = slot_order[k];
       if (list[slot] == 0) continue;  // empty slot: no piece
-      n_dests = dests_fn(board.data(), list[slot], dests);
+      n_dests = dests_fn(board.data(), list[slot], dests.cells);
       // Most advanced destination first, by the exchange pass.
       for (int i = 0; i < n_dests; ++i)
         for (int j = i + 1; j < n_dests; ++j)
-          if (prog[dests[j]] > prog[dests[i]]) std::swap(dests[i], dests[j]);
+          if (prog[dests.cells[j]] > prog[dests.cells[i]]) std::swap(dests.cells[i], dests.cells[j]);
     }
     const int f = list[slot];
     for (int m = 0; m < n_dests; ++m) {
-      const int t = dests[m];
+      const int t = dests.cells[m];
       if (k >= 0 && f == f0 && t == t0) continue;
       show_current_move(f, t, n);
       compute_sums();

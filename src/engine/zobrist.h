@@ -35,24 +35,4 @@ struct ZobristKeys {
 // The keys, drawn on first use (thread-safe) and never changed.
 const ZobristKeys& zobrist_keys();
 
-// The generator itself, for tests: x <- x * 22695477 + 1, output bits 16..30.
-class KeyGenerator {
- public:
-  explicit KeyGenerator(uint32_t seed) : state_(seed) { next(); }
-  uint32_t next() {
-    state_ = state_ * 22695477u + 1u;
-    return (state_ >> 16) & 0x7FFFu;
-  }
-  // Three outputs r1, r2, r3 make (r1 << 18) ^ (r2 << 10) ^ r3.
-  uint32_t next_key() {
-    uint32_t r1 = next();
-    uint32_t r2 = next();
-    uint32_t r3 = next();
-    return (r1 << 18) ^ (r2 << 10) ^ r3;
-  }
-
- private:
-  uint32_t state_;
-};
-
 }  // namespace qingshi

@@ -141,13 +141,10 @@ QImage render_board(const BoardState& state, const PiecePictures& imgs, QSize si
 
   // Destination dots of the selected piece, by its own player's rule.
   if (state.selected >= 1 && state.selected <= NUM_CELLS && state.board[state.selected] != 0) {
-    int8_t dests[128] = {};
-    const LegalDestsFn fn = state.rule.for_player(state.board[state.selected]);
-    const int n = fn(state.board.data(), static_cast<int8_t>(state.selected), dests);
     p.setPen(solid_pen(DEST_COLOUR, 2));
     p.setBrush(win_colour(DEST_COLOUR));
-    for (int k = 0; k < n; ++k) {
-      const QPoint c = centre(dests[k]);
+    for (int8_t dest : legal_dests(state.rule, state.board, state.selected)) {
+      const QPoint c = centre(dest);
       ellipse(p, c.x() - 3, c.y() - 3, c.x() + 3, c.y() + 3);
     }
   }

@@ -565,12 +565,7 @@ void TA::pbMouseDown(Qt::MouseButton button, int x, int y) {
   }
   const int from = state_.selected;
   if (from < 1 || from > NUM_CELLS) return;
-  if (!edit_mode) {
-    int8_t dests[128] = {};
-    const LegalDestsFn fn = state_.rule.for_player(state_.board[from]);
-    const int n = fn(state_.board.data(), static_cast<int8_t>(from), dests);
-    if (std::find(dests, dests + n, static_cast<int8_t>(hit)) == dests + n) return;
-  }
+  if (!edit_mode && !is_legal_move(state_.rule, state_.board, from, hit)) return;
   state_.board[hit] = state_.board[from];
   state_.board[from] = 0;
   state_.last_from = from;

@@ -3,7 +3,6 @@
 namespace qingshi::ui {
 
 namespace {
-constexpr int MAX_DEPTH = 64;
 constexpr int POLL_MS = 10;  // how soon a report shows on the window
 }  // namespace
 
@@ -35,7 +34,7 @@ void SearchRunner::start(int side, uint32_t time_ms, bool pondering) {
   stop_requested_ = false;
   thread_ = std::thread([this, side, time_ms] {
     Move best;
-    const int score = engine_.find_move(side, MAX_DEPTH, time_ms, best);
+    const int score = engine_.find_move(side, MAX_SEARCH_DEPTH, time_ms, best);
     report({Report::DONE, score, best, {}});
   });
   poll_.start();

@@ -3,7 +3,7 @@
 // A hole is occupied when its board byte is nonzero, free when its visited bit
 // is clear. The starting piece still stands on `from`, so `from` counts as
 // occupied in every emptiness test.
-#include "engine/movegen.h"
+#include "board/movegen.h"
 
 #include <cstddef>
 
@@ -71,5 +71,10 @@ namespace qingshi {
           GEN_FJ_6(c6, c7, c8, c9, c10, c11, c12) GEN_FJ_END
 
 #include "GenMoves.Inc"
+
+// The generator marks its output; anything else in its place fails here.
+#ifndef GENMOVE_INC_FILE
+#error "GenMoves.Inc was not written by genmoves"
+#endif
 
 }  // namespace qingshi

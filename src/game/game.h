@@ -1,0 +1,159 @@
+// The game model: board, side to move, mode, jump rule, the move list with
+// jump paths, the result, undo and redo. No Qt.
+//
+// Every move of a game goes through one entry point (play, play_path, pass,
+// free_move) that checks it against the rules in force. The model keeps the
+// position after every ply, so undo, redo and going to a ply are cheap and
+// exact; a new move at an earlier ply drops the moves that could be redone.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/cells.h"
+#include "board/rules.h"
+
+namespace qingshi {
+
+// Game modes: 1 the 1v1 game (players 1 and 2), 2 the 2v2 game (team 1:
+// players 1 and 2, team 2: players 3 and 4).
+constexpr int MODE_1V1 = 1;
+constexpr int MODE_2V2 = 2;
+
+constexpr int team_of(int player) { return (player + 1) / 2; }
+
+enum class Result : uint8_t { None, Red, Blue, Team1, Team2, Draw };
+
+// The player whose start triangle is `player`'s target (1 <-> 2, 3 <-> 4).
+constexpr int opposite_player(int player) { return player == 1 ? 2 : player == 2 ? 1 : player == 3 ? 4 : 3; }
+
+// A player has finished when its ten pieces fill its target triangle, or when
+// every hole of the target is occupied and at least one holds its own piece
+// (blocking the target does not stop a player from finishing).
+bool has_finished(const Board& board, int player);
+
+// The result of a position in `mode` after `last_mover` moved: 1v1, the
+// player that has finished wins (the last mover when both have); 2v2, the
+// team whose two players have both finished. Repetition is the game's.
+Result result_of(const Board& board, int mode, int last_mover);
+
+enum class MoveKind : uint8_t {
+  Normal,  // a step or a chain of jumps by the rules
+  Pass,    // the side to move passes
+  Free,    // edit mode: any piece to any empty hole
+};
+
+struct GameMove {
+  MoveKind kind = MoveKind::Normal;
+  int8_t player = 0;          // who moved: the owner of the piece, or the side that passed
+  int8_t from = 0;            // 0 for a pass
+  std::vector<int8_t> path;   // holes landed on, in order, the destination last; empty for a pass
+  int to() const { return path.empty() ? 0 : path.back(); }
+  friend bool operator==(const GameMove&, const GameMove&) = default;
+};
+
+// Why a move was refused.
+enum class Refusal : uint8_t {
+  None,
+  GameOver,      // the game has a result
+  NotACell,      // a cell outside 1..121
+  NoPiece,       // nothing on the from-cell
+  NotYourTurn,   // the piece is not the side to move's
+  Occupied,      // the destination holds a piece
+  NotLegal,      // not a legal destination of the piece under the rule in force
+  BadPath,       // a hop of the path is not a jump (or a step in a longer path)
+};
+// A short English description, for messages ("not a legal destination").
+const char* refusal_text(Refusal r);
+
+class Game {
+ public:
+  // The 1v1 start layout under the far-jump rule, player 2 to move.
+  Game();
+
+  // A fresh game of `mode` from its start layout, player 2 to move. The
+  // jump rule stays.
+  void new_game(int mode);
+  // A fresh game from `board` with `side` to move. The mode is 2 when the
+  // board holds pieces of players 3 or 4, else 1. Refused (false, `error`
+  // set, nothing changed) unless every value is 0..4, cells 0 and 122..127
+  // are empty, each player present has 10 pieces, players 1 and 2 are present,
+  // in 2v2 all four are, and `side` is a player of the mode. A finished
+  // position starts with its result.
+  bool set_position(const Board& board, int side, std::string& error);
+  // Changes the jump rule. The history starts afresh from the current
+  // position, since earlier moves may not be legal under the new rule.
+  void set_near_jump(bool near_jump);
+
+  bool near_jump() const { return near_jump_; }
+  JumpRule rule() const { return jump_rule(near_jump_); }
+  int mode() const { return mode_; }
+
+  // The position at the current ply.
+  const Board& board() const { return board_at(ply_); }
+  int side_to_move() const { return side_at(ply_); }
+  Result result() const { return result_at(ply_); }
+  bool over() const { return result() != Result::None; }
+
+  // The moves. Each returns Refusal::None when the move was played.
+  // A move by the rules of the side to move; the path is one shortest chain.
+  Refusal play(int from, int to);
+  // A move given by its path (records, protocol): a single step, or hops
+  // that are each one jump by the rule in force, ending on a legal
+  // destination. The path is kept as given.
+  Refusal play_path(int from, const std::vector<int8_t>& path);
+  // The side to move passes.
+  Refusal pass();
+  // Edit mode: the piece on `from`, of any player, to any empty hole `to`.
+  // Played also after the end; the turn passes from the piece's owner and the
+  // result is worked out afresh.
+  Refusal free_move(int from, int to);
+  // What play(from, to) would answer, without playing.
+  Refusal check(int from, int to) const;
+  // The path play(from, to) would record: one shortest chain of jumps, or
+  // the step. Empty when the move is not legal.
+  std::vector<int8_t> path_of(int from, int to) const;
+
+  // History. moves()[0, ply()) are on the board; moves()[ply(), end) can be
+  // redone.
+  const std::vector<GameMove>& moves() const { return moves_; }
+  int ply() const { return ply_; }
+  bool can_undo() const { return ply_ > 0; }
+  bool can_redo() const { return ply_ < static_cast<int>(moves_.size()); }
+  bool undo();
+  bool redo();
+  // Undoes or redoes to `ply` (0 .. moves().size()).
+  void go_to_ply(int ply);
+
+  // The position before any move of the history, and after each ply.
+  const Board& board_at(int ply) const { return snapshots_[static_cast<size_t>(ply)].board; }
+  int side_at(int ply) const { return snapshots_[static_cast<size_t>(ply)].side; }
+  Result result_at(int ply) const { return snapshots_[static_cast<size_t>(ply)].result; }
+  // The history began at the mode's start layout with player 2 to move.
+  bool from_start_layout() const;
+
+ private:
+  struct Snapshot {
+    Board board{};
+    int side = 2;
+    Result result = Result::None;
+  };
+  // Appends `move`, leading to `next`, dropping what could be redone.
+  void push(GameMove move, const Snapshot& next);
+  void reset_history(const Board& board, int side, Result result);
+
+  int mode_ = MODE_1V1;
+  bool near_jump_ = false;
+  std::vector<GameMove> moves_;
+  std::vector<Snapshot> snapshots_;  // snapshots_[k]: after k plies; always moves_.size() + 1 of them
+  int ply_ = 0;
+};
+
+// Text forms used by records, the CLI and the protocol.
+// "116-103-90" for a move, "pass" for a pass, "116~80" for a free move.
+std::string move_text(const GameMove& move);
+// "red", "blue", "team1", "team2", "draw", or "*" for no result.
+const char* result_text(Result r);
+
+}  // namespace qingshi
