@@ -303,5 +303,86 @@ TEST(Limits, AllRootMovesFilteredGivesTheFirstInRootOrder) {
   EXPECT_EQ(current_move_text(best.from, best.to, 1), sink.panel(3).front());
 }
 
+// --- Repetition at the root ----------------------------------------------------
+
+namespace repetition {
+
+// The key of `b` after (f, t) by `side`, with the other side to move.
+KeyPair key_after(Board b, int side, Move m) {
+  b[m.from] = 0;
+  b[m.to] = static_cast<int8_t>(side);
+  return Engine::position_key(b, 3 - side, 1);
+}
+
+TEST(Repetition, PositionKeyMatchesTheEnginesKey) {
+  for (int mode : {1, 2}) {
+    Engine e;
+    e.set_game_mode(mode);
+    Board b = start_board(mode);
+    b[61] = b[mode == 2 ? 14 : 10];
+    b[mode == 2 ? 14 : 10] = 0;
+    ASSERT_TRUE(e.load_position(b.data()));
+    for (int side : {1, 2}) {
+      e.compute_position_key(side);
+      const KeyPair k = Engine::position_key(b, side, mode);
+      EXPECT_EQ(k.a, e.key_a);
+      EXPECT_EQ(k.b, e.key_b);
+    }
+  }
+}
+
+// A history in which the position after the engine's best move has come
+// twice: ahead, the engine plays another move; behind, it takes the draw.
+TEST(Repetition, AvoidsTheThirdRepetitionUnlessBehind) {
+  struct Case {
+    const char* name;
+    Board board;
+    int side;
+    bool ahead;
+  } cases[] = {
+      {"start, side 2 ahead", start_board(1), 2, true},
+      // Side 1 still at home, side 2 well on its way: side 1 is behind.
+      {"side 1 behind", board_of({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {40, 41, 50, 51, 52, 60, 61, 62, 70, 71}), 1, false},
+  };
+  for (const Case& c : cases) {
+    Engine e;
+    ASSERT_TRUE(e.load_position(c.board.data()));
+    Move plain;
+    const int plain_score = e.find_move(c.side, 5, 600000, plain);
+    ASSERT_NE(plain.from, 0) << c.name;
+    ASSERT_EQ(plain_score > 0, c.ahead) << c.name << ": score " << plain_score;
+
+    const KeyPair root = Engine::position_key(c.board, c.side, 1);
+    const KeyPair repeated = key_after(c.board, c.side, plain);
+    const KeyPair other{root.a ^ 1u, root.b};
+    // Once in the history: not yet a third time, the move stays.
+    Engine once;
+    ASSERT_TRUE(once.load_position(c.board.data()));
+    once.set_history({repeated, other, root});
+    Move m1;
+    EXPECT_EQ(once.find_move(c.side, 5, 600000, m1), plain_score) << c.name;
+    EXPECT_EQ(m1, plain) << c.name;
+
+    Engine twice;
+    ASSERT_TRUE(twice.load_position(c.board.data()));
+    twice.set_history({repeated, other, repeated, root});
+    Move m2;
+    const int score = twice.find_move(c.side, 5, 600000, m2);
+    if (c.ahead) {
+      EXPECT_NE(m2, plain) << c.name << ": the repetition is avoided";
+      EXPECT_GT(score, 0) << c.name;
+      const KeyPair after = key_after(c.board, c.side, m2);
+      EXPECT_FALSE(after.a == repeated.a && after.b == repeated.b) << c.name;
+    } else {
+      EXPECT_EQ(score, 0) << c.name << ": the draw is better than the loss";
+      const KeyPair after = key_after(c.board, c.side, m2);
+      EXPECT_TRUE(after.a == repeated.a && after.b == repeated.b) << c.name;
+    }
+    EXPECT_EQ(twice.history().size(), 4u) << "the history is the caller's";
+  }
+}
+
+}  // namespace repetition
+
 }  // namespace
 }  // namespace qingshi

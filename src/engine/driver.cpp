@@ -55,6 +55,7 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
     }
   }
   if (ponder) --n;
+  bool pushed_history = false;
   // Until a move is in hand the limits wait: the first iteration is cheap.
   limits_armed_ = move.from != 0;
 
@@ -70,6 +71,10 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
       --n;
       ponder_move = move;
       compute_position_key(side);
+      if (!history_.empty()) {
+        history_.push_back(KeyPair{key_a, key_b});  // the predicted position, until the end
+        pushed_history = true;
+      }
       const TTEntry* e = game_mode_ == 2 ? nullptr : tt_probe();
       if (e && e->exact() && e->lower < 530 && playable(side, e->from, e->to)) {
         move = Move{e->from, e->to};
@@ -96,6 +101,7 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
     n += 2;
   }
 
+  if (pushed_history) history_.pop_back();
   // Every root move filtered: the first one in root order.
   if (move.from == 0) move = first_root_move_;
   limits_armed_ = true;

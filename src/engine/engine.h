@@ -9,14 +9,14 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "board/cells.h"
 #include "board/rules.h"
 #include "engine/tt.h"
+#include "engine/zobrist.h"
 
 namespace qingshi {
-
-struct ZobristKeys;
 
 // The deepest iteration find_move runs; the table keeps depths in 8 bits.
 constexpr int MAX_SEARCH_DEPTH = 64;
@@ -89,6 +89,16 @@ class Engine {
   bool load_position(const int8_t* new_board);
   // Sets key_a, key_b for the engine board with player `side` to move.
   void compute_position_key(int side);
+  // The key compute_position_key gives for `board` with `side` to move in
+  // game mode `mode`.
+  static KeyPair position_key(const Board& board, int side, int mode);
+
+  // The positions of the game so far with their side to move, the root
+  // position included. At the root, a move into a position that is already
+  // there twice scores as a draw (0), so the engine repeats only when it
+  // is not ahead. Empty by default; kept until the caller sets another.
+  void set_history(std::vector<KeyPair> keys) { history_ = std::move(keys); }
+  const std::vector<KeyPair>& history() const { return history_; }
 
   // --- Transposition table (keyed by key_a, key_b) ------------------------
   void tt_clear() { tt_.clear(); }
@@ -186,6 +196,8 @@ class Engine {
   bool clock_expired();
   // A stop, the time or the node limit has been reached.
   bool limits_reached() const;
+  // The position with key (a, b) is in the history twice or more.
+  bool repeats_twice(uint32_t a, uint32_t b) const;
   // The piece of `side` on f may move to t under the rules in force.
   bool playable(int side, int f, int t) const;
   int32_t dests_12(int8_t from, int8_t* dests) const {
@@ -200,7 +212,8 @@ class Engine {
   int completed_depth_ = -1;
   uint64_t next_check_ = 0;       // node_count of the next clock check
   uint64_t max_nodes_ = 0;        // of the running find_move; 0: none
-  bool limits_armed_ = true;      // false while the first iteration must complete
+  bool limits_armed_ = true;
+  std::vector<KeyPair> history_;      // false while the first iteration must complete
   Move first_root_move_;          // the first move the last root search took up
   std::atomic<bool> stop_flag_{false};
   std::atomic<bool> infinite_{false};

@@ -270,6 +270,7 @@ int Engine::search_root(int side, int n, Move& out) {
   const KeyPair(&move_keys)[128][128] =
       one_v_one ? keys_->move_keys[side] : keys_->team_move_keys[side];
   LegalDestsFn dests_fn = side >= 3 ? legal_dests_34 : legal_dests_12;
+  const bool check_history = !history_.empty();
   int best = -WIN_SCORE;
 
   // Pieces from the rearmost (lowest progress) forward, by the exchange pass.
@@ -339,6 +340,9 @@ int Engine::search_root(int side, int n, Move& out) {
       bool scout_aborted = false;
       if ((side == 1 && piece_sum[1] >= 1060) || (side == 2 && piece_sum[2] >= 1060)) {
         score = WIN_SCORE;
+      } else if (check_history &&
+                 repeats_twice(root_key_a ^ move_keys[f][t].a, root_key_b ^ move_keys[f][t].b)) {
+        score = 0;  // the third time this position comes: a draw
       } else if (n < 6 || best == -WIN_SCORE) {
         score = -search_reply(-WIN_SCORE, -best, n - 1, next, false);
       } else {
