@@ -40,12 +40,21 @@ qingshi_cli_error_test(unknown_command "unknown command" frobnicate)
 # ---- Engine: search and bench ----------------------------------------------
 # The bench node count is the engine's signature; a change that alters it says
 # why in its commit message ("Bench: N").
-qingshi_cli_test(bench_signature "Nodes searched: 106163115\n" bench)
+# The 1v1 part stays pinned: the 2v2 positions added to the bench changed only
+# the total.
+qingshi_cli_test(bench_signature "1v1 nodes searched: 106163115\nNodes searched: 132579983\n" bench)
 set_tests_properties(cli.bench_signature PROPERTIES TIMEOUT 1200)
 qingshi_cli_test(search_start_depth9 "^bestmove 8 17 score 85 depth 9 nodes 212259 time [0-9]+\n$"
                  search start 1 --depth 9 --time 600000)
-qingshi_cli_test(search_start4_first_move "^bestmove 36 38 score 0 depth 5 nodes 0 time [0-9]+\n$"
+qingshi_cli_test(search_start4_depth5 "^bestmove 13 15 score 43 depth 5 nodes 1374 time [0-9]+\n$"
                  search start4 3 --depth 5 --time 600000)
+# Player 4 has finished; player 2 finishes with 19 -> 10 and, player 4's turn
+# passing, player 1 completes the team's win.
+set(TEAM1_TWO_MOVES "2222222220444400002000044400000000044000000000400300000033333333300000000000000000000000000000000000001000000000111111111")
+qingshi_cli_test(search_team_win "^bestmove 19 10 score [0-9]+ depth 3 nodes [0-9]+ time [0-9]+\n$"
+                 search --depth 3 ${TEAM1_TWO_MOVES} 2)
+qingshi_cli_test(search_finished_player "^info string player 4 has finished: its turns pass\nbestmove 0 0 score 0 depth 0 nodes 0 time 0\n$"
+                 search ${TEAM1_TWO_MOVES} 4)
 qingshi_cli_test(search_no_pieces_of_player2 "^bestmove 0 0 score -10000 depth 1 nodes 0 time [0-9]+\n$"
                  search 1111111111000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000 2)
 qingshi_cli_test(search_verbose "info panel 5 118=>105 \\[3\\] 70\ninfo panel 3 118=>107 \\[3\\]"

@@ -299,25 +299,40 @@ TEST(Root, FiltersKeepPiecesOutOfTheirOwnStartTriangle) {
   }
 }
 
-TEST(Root, TwoVersusTwoScoresZeroAndKeepsTheFirstMove) {
+// At depth 1 the 2v2 root scores each move by the team progress after it:
+// the mover's team's sums less the other team's.
+TEST(Root, TwoVersusTwoDepthOneScoresTeamProgress) {
   Engine e;
   e.set_game_mode(2);
   e.set_up_evaluation(false);
   Board b = start_board(2);
+  b[61] = b[118];  // a piece of player 2 in the centre
+  b[118] = 0;
   ASSERT_TRUE(e.load_position(b.data()));
+  e.search_start = steady_tick_ms();
+  e.deadline = e.search_start + 600000;
   for (int side : {2, 4, 1, 3}) {
-    for (int depth : {1, 2, 5, 8}) {
-      RecordingSink sink;
-      e.set_progress_sink(&sink);
-      e.node_count = 0;
-      Move m{};
-      EXPECT_EQ(e.search_root(side, depth, m), 0);
-      ASSERT_FALSE(sink.panel(3).empty());
-      EXPECT_EQ(current_move_text(m.from, m.to, depth), sink.panel(3).front()) << "side " << side;
-      EXPECT_EQ(sink.panel(5).size(), 1u) << "equal scores keep the first";
-      EXPECT_EQ(e.node_count, 0u) << "no search below the root";
-      e.set_progress_sink(nullptr);
+    int expected = -10000;
+    for (Move m : test::legal_moves(e, side)) {
+      const int d = e.progress[side][m.to] - e.progress[side][m.from];
+      const bool into_home = std::count(start_cells[side].begin(), start_cells[side].end(), m.to) &&
+                             !std::count(start_cells[side].begin(), start_cells[side].end(), m.from);
+      if (d < -15 || into_home) continue;
+      e.board[m.from] = 0;
+      e.board[m.to] = static_cast<int8_t>(side);
+      int sums[5] = {};
+      for (int c = 1; c <= NUM_CELLS; ++c)
+        if (e.board[c]) sums[e.board[c]] += e.progress[e.board[c]][c];
+      e.board[m.to] = 0;
+      e.board[m.from] = static_cast<int8_t>(side);
+      const int team = side <= 2 ? sums[1] + sums[2] - sums[3] - sums[4] : sums[3] + sums[4] - sums[1] - sums[2];
+      expected = std::max(expected, team);
     }
+    e.node_count = 0;
+    Move m{};
+    EXPECT_EQ(e.search_root(side, 1, m), expected) << "side " << side;
+    EXPECT_GT(e.node_count, 0u) << "the replies are searched";
+    EXPECT_EQ(e.board, b);
   }
 }
 
@@ -491,7 +506,7 @@ TEST(Driver, NoMoveReturnsMinusTenThousand) {
   EXPECT_EQ(e.board, b);
 }
 
-TEST(Driver, TwoVersusTwoRunsEveryDepth) {
+TEST(Driver, TwoVersusTwoSearchesEveryIterationToTheDepth) {
   Engine e;
   e.set_game_mode(2);
   e.set_up_evaluation(true);
@@ -500,9 +515,10 @@ TEST(Driver, TwoVersusTwoRunsEveryDepth) {
   RecordingSink sink;
   e.set_progress_sink(&sink);
   Move m;
-  EXPECT_EQ(e.find_move(4, 64, 600000, m), 0);
-  EXPECT_EQ(e.completed_depth(), 63);
-  EXPECT_EQ(current_move_text(m.from, m.to, 1), sink.panel(3).front());
+  e.find_move(4, 7, 600000, m);
+  EXPECT_EQ(iteration_depths(sink), (std::vector<int>{1, 3, 5, 7}));
+  EXPECT_EQ(e.completed_depth(), 7);
+  EXPECT_TRUE(contains(test::legal_moves(e, 4), m));
 }
 
 TEST(Driver, PonderingSwitchesSidesAtDepthTen) {
@@ -514,8 +530,8 @@ TEST(Driver, PonderingSwitchesSidesAtDepthTen) {
   RecordingSink sink;
   e.set_progress_sink(&sink);
   Move m;
-  e.find_move(2, ponder_limits(13), m);
-  EXPECT_EQ(iteration_depths(sink), (std::vector<int>{0, 2, 4, 6, 8, 1, 3, 5, 7, 9, 11, 13}));
+  e.find_move(2, ponder_limits(11), m);
+  EXPECT_EQ(iteration_depths(sink), (std::vector<int>{0, 2, 4, 6, 8, 1, 3, 5, 7, 9, 11}));
   // The predicted move of player 2 is played, and player 4 answers it.
   Move predicted = e.ponder_move;
   ASSERT_NE(predicted.from, 0);
@@ -523,10 +539,14 @@ TEST(Driver, PonderingSwitchesSidesAtDepthTen) {
   EXPECT_EQ(e.board[m.from], 4);
   // Before the switch the hint shows the prediction; after it the best line
   // carries the ponder prefix and the hint is not repainted.
-  ASSERT_EQ(sink.hints.size(), 1u);
-  EXPECT_EQ(sink.hints[0], predicted);
-  EXPECT_EQ(sink.panel(5).front(), best_line_text({}, predicted.from, predicted.to, 0, 0));
-  EXPECT_EQ(sink.panel(5).back(), best_line_text(predicted, m.from, m.to, 13, 0));
+  ASSERT_FALSE(sink.hints.empty());
+  EXPECT_EQ(sink.hints.back(), predicted);
+  const std::string first = sink.panel(5).front();
+  EXPECT_NE(first.find(" [0] "), std::string::npos) << first;
+  EXPECT_EQ(first.find("=>"), first.rfind("=>")) << first << ": no ponder move in front yet";
+  const std::string last = sink.panel(5).back();
+  const std::string prefix = best_line_text(predicted, m.from, m.to, 11, 0);
+  EXPECT_EQ(last.substr(0, last.rfind(' ')), prefix.substr(0, prefix.rfind(' ')));
 }
 
 TEST(Driver, PonderingContinuesAtNineFromAStoredReply) {

@@ -1,5 +1,6 @@
 // qingshi-cli bench [--depth D] [--threads N] [--hash MB] [--positions I,J,...]:
 // the engine's signature and speed, and the time to reach a depth.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iterator>
@@ -50,7 +51,19 @@ const BenchPosition POSITIONS[] = {
     // end game, near-jump rule, ply 66 of a self-played game
     {"2020202002000000220000000002000000000000020000000000000000000200000000010000000000000000000100000000000101000001011100011",
      2, true},
+    // 2v2 (searched two plies less deep): the start, player 2 and player 3
+    {"start4", 2, false},
+    {"start4", 3, true},
+    // 2v2 middle game, far-jump rule, ply 30 of a self-played game
+    {"0212000111434011000000033030001000000030030000330040040000004002000000004040000001404000000000430000000022000032120200221",
+     1, false},
+    // 2v2 middle game, near-jump rule, ply 30 of a self-played game
+    {"0100011110003003110000033033010000003013000000030010000030002000400004020400000000244000000204404000000224004000220200020",
+     1, true},
 };
+
+// The 2v2 search branches more: its positions go two plies less deep.
+constexpr int TEAM_DEPTH_LESS = 2;
 
 constexpr int DEFAULT_DEPTH = 11;
 
@@ -106,7 +119,7 @@ int run_bench(const Args& args) {
   Engine engine;
   engine.set_threads(static_cast<int>(threads));
   if (hash_mb != 0) engine.set_hash_mb(static_cast<int>(hash_mb));
-  uint64_t total_nodes = 0, all_threads_nodes = 0;
+  uint64_t total_nodes = 0, all_threads_nodes = 0, one_v_one_nodes = 0;
   double search_seconds = 0;
   const auto bench_started = std::chrono::steady_clock::now();
   for (int index : chosen) {
@@ -114,11 +127,12 @@ int run_bench(const Args& args) {
     std::string error;
     std::optional<Board> board = parse_position(bp.position, error);
     if (!board) return usage_error("built-in position " + std::to_string(index) + ": " + error);
-    engine.set_game_mode(game_mode_of(*board));
+    const int mode = game_mode_of(*board);
+    engine.set_game_mode(mode);
     engine.set_up_evaluation(bp.near_jump);  // also clears the table
     engine.load_position(board->data());
     SearchLimits limits;
-    limits.max_depth = static_cast<int>(depth);
+    limits.max_depth = mode == 2 ? std::max(1, static_cast<int>(depth) - TEAM_DEPTH_LESS) : static_cast<int>(depth);
     limits.infinite = true;
     Move best;
     const auto started = std::chrono::steady_clock::now();
@@ -126,12 +140,14 @@ int run_bench(const Args& args) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     search_seconds += seconds;
     total_nodes += engine.node_count;
+    if (mode == 1) one_v_one_nodes += engine.node_count;
     all_threads_nodes += engine.total_node_count();
-    std::printf("position %2d (%s, side %d): bestmove %d %d score %d nodes %llu time %.0f ms\n", index,
-                bp.near_jump ? "near" : "far", bp.side, best.from, best.to, score,
+    std::printf("position %2d (%s%s, side %d, depth %d): bestmove %d %d score %d nodes %llu time %.0f ms\n", index,
+                mode == 2 ? "2v2, " : "", bp.near_jump ? "near" : "far", bp.side, limits.max_depth, best.from, best.to, score,
                 static_cast<unsigned long long>(engine.node_count), seconds * 1000);
   }
-  std::printf("\nNodes searched: %llu\n", static_cast<unsigned long long>(total_nodes));
+  std::printf("\n1v1 nodes searched: %llu\n", static_cast<unsigned long long>(one_v_one_nodes));
+  std::printf("Nodes searched: %llu\n", static_cast<unsigned long long>(total_nodes));
   if (threads > 1)
     std::printf("Nodes searched by all %lld threads: %llu\n", threads,
                 static_cast<unsigned long long>(all_threads_nodes));

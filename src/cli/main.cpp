@@ -31,7 +31,9 @@ const Command COMMANDS[] = {
      "      'bestmove FROM TO score S depth D nodes N time MS'. FROM 0 means no move:\n"
      "      SIDE has no legal move, or the game is over, which a line\n"
      "      'info string side P has already won' (2v2: 'team T') says first; the\n"
-     "      score is then 10000 when SIDE has won, -10000 when it has lost.\n"
+     "      score is then 10000 when SIDE has won, -10000 when it has lost. In 2v2 a\n"
+     "      player who has finished gets 'info string player P has finished: its\n"
+     "      turns pass' and no move.\n"
      "      --ponder thinks as on the opponent's time until stopped after MS: it\n"
      "      predicts SIDE's move, then prepares the other side's reply, printed as\n"
      "      'bestmove FROM TO reply RFROM RTO score ...' (score and depth of the reply).\n"
@@ -39,9 +41,10 @@ const Command COMMANDS[] = {
     {"bench", run_bench,
      "bench [--depth D] [--threads N] [--hash MB] [--positions I,J,...]\n"
      "      Searches the built-in positions (or those listed, numbered from 1) to\n"
-     "      depth D (default 11) from a cleared table and prints each one's nodes and\n"
-     "      time to reach the depth, the total node count (the engine's signature,\n"
-     "      with one thread and the default table) and the speed. --threads searches\n"
+     "      depth D (default 11; the 2v2 ones to D - 2) from a cleared table and prints\n"
+     "      each one's nodes and time to reach the depth, the 1v1 and the total node\n"
+     "      count (the engine's signature, with one thread and the default table) and\n"
+     "      the speed. --threads searches\n"
      "      with N threads; --hash sizes the table in MiB."},
 };
 

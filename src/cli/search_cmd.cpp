@@ -111,6 +111,12 @@ int run_search(const Args& args) {
     return 0;
   }
 
+  if (mode == 2 && engine.player_finished(me)) {
+    std::printf("info string player %d has finished: its turns pass\n", me);
+    std::printf("bestmove 0 0 score 0 depth 0 nodes 0 time 0\n");
+    return 0;
+  }
+
   PrintingSink sink;
   if (verbose) engine.set_progress_sink(&sink);
 

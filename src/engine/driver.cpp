@@ -41,6 +41,10 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
     best = move;
     return WIN_SCORE;
   }
+  if (game_mode_ == 2 && (side_has_won(next_player[side]) || player_finished(side))) {
+    best = move;  // the other team has won, or this player's turns pass
+    return side_has_won(next_player[side]) ? -WIN_SCORE : 0;
+  }
   far_rule_ = legal_dests_12 == legal_dests_far_12;
 
   // Start from a stored exact result of this position.
@@ -56,6 +60,10 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
   }
   if (ponder) --n;
   bool pushed_history = false;
+  // The deepening ends at a score beyond this: in 1v1 a lead of more than 996
+  // points, a win or a loss; in 2v2, where the two teams' sums differ by more,
+  // only a win or a loss.
+  const int decisive = game_mode_ == 2 ? 5000 : 996;
   // Until a move is in hand the limits wait: the first iteration is cheap.
   // Helpers have no move to give and stop when told.
   limits_armed_ = move.from != 0 || helper_index_ != 0;
@@ -69,7 +77,7 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
       if (move.from == 0) break;  // nothing predicted: nothing to prepare
       board[move.from] = 0;
       board[move.to] = static_cast<int8_t>(side);
-      side = game_mode_ == 2 ? next_player[side] : 3 - side;
+      side = player_after_move(side);
       load_position(board.data());
       --n;
       ponder_move = move;
@@ -100,7 +108,7 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
       limits_armed_ = true;
       next_check_ = node_count;  // the limits count from the next call on
     }
-    if (score > 996 || score < -996) break;
+    if (score > decisive || score < -decisive) break;
     n += 2;
   }
 

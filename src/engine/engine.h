@@ -135,6 +135,16 @@ class Engine {
   int search_player1(int alpha, int beta, int depth, bool probe_allowed);
   int search_player2(int alpha, int beta, int depth, bool probe_allowed);
   int search_reply(int alpha, int beta, int depth, int player, bool probe_allowed);
+  // The 2v2 search for `player`: negamax between the teams, the score seen
+  // from the player's team; finished players are skipped in the turn order,
+  // and a team that follows itself searches without a change of sign.
+  int search_team(int alpha, int beta, int depth, int player, bool probe_allowed);
+  // 2v2: piece_sum, rear_value, in_target and at_home of all four players.
+  void compute_team_sums();
+  // 2v2: the team score of `player` (its team's progress less the other's).
+  int team_score(int player) const;
+  // The player to move after `player`: in 2v2, finished players are skipped.
+  int player_after_move(int player) const;
   // All moves of `side` to depth n; `best` in: the move to try first, out:
   // the best move found (also on abort). Returns the score or ABORT_SCORE.
   int search_root(int side, int depth, Move& best);
@@ -191,8 +201,14 @@ class Engine {
   uint32_t key_a = 0;
   uint32_t key_b = 0;
   CellTable progress[5]{};            // worth of each cell to players 1..4
-  int32_t piece_sum[3]{};             // S of players 1 and 2
-  int32_t rear_value[3]{};            // R of players 1 and 2
+  int32_t piece_sum[5]{};             // S of players 1 and 2 (1v1), 1..4 (2v2)
+  int32_t rear_value[5]{};            // R of players 1 and 2 (1v1), 1..4 (2v2)
+  // 2v2: pieces of each player in its target triangle and in its own start
+  // triangle. A player has finished when its target is full (its own pieces
+  // plus its team mate's still at home, the only others that may stand
+  // there) and at least one of them is its own.
+  int8_t in_target[5]{};
+  int8_t at_home[5]{};
   LegalDestsFn legal_dests_12 = legal_dests_far_12;
   LegalDestsFn legal_dests_34 = legal_dests_far_34;
 
@@ -205,6 +221,18 @@ class Engine {
  private:
   template <int P>
   int search_player(int alpha, int beta, int depth, bool probe_allowed);
+  template <int P>
+  int search_team_of(int alpha, int beta, int depth, bool probe_allowed);
+  int search_root_team(int side, int depth, Move& best);
+  template <int P>
+  int team_score_of() const {
+    constexpr int M = P <= 2 ? 3 - P : 7 - P;
+    return piece_sum[P] + piece_sum[M] - piece_sum[next_player[P]] - piece_sum[next_player[M]];
+  }
+  bool finished_by_counts(int p) const {
+    const int mate = p <= 2 ? 3 - p : 7 - p;
+    return in_target[p] >= 1 && in_target[p] + at_home[mate] == 10;
+  }
   template <int P>
   int static_score_of() const {  // static_score(P) with the player fixed at compile time
     return (piece_sum[P] - piece_sum[3 - P]) + 2 * (rear_value[P] - rear_value[3 - P]);

@@ -252,13 +252,15 @@ int Engine::search_player2(int alpha, int beta, int depth, bool probe_allowed) {
 }
 
 int Engine::search_reply(int alpha, int beta, int depth, int player, bool probe_allowed) {
-  if (game_mode_ != 1) return 0;  // no search below the root in the 2v2 game
+  if (game_mode_ == 2) return search_team(alpha, beta, depth, player, probe_allowed);
+  if (game_mode_ != 1) return 0;
   return player == 1 ? search_player<1>(alpha, beta, depth, probe_allowed)
                      : search_player<2>(alpha, beta, depth, probe_allowed);
 }
 
 int Engine::search_root(int side, int n, Move& out) {
   first_root_move_ = Move{};
+  if (game_mode_ == 2) return search_root_team(side, n, out);
   far_rule_ = legal_dests_12 == legal_dests_far_12;
   compute_position_key(side);
   const uint32_t root_key_a = key_a;

@@ -1,0 +1,164 @@
+// The 2v2 search: team wins found and stopped, finished players skipped,
+// and self-play from the start layout to a result with every move legal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "board/rules.h"
+#include "engine/engine.h"
+#include "engine_test_util.h"
+
+namespace qingshi {
+namespace {
+
+constexpr int TARGET_OF[5] = {0, 2, 1, 4, 3};
+
+// Places player p's ten pieces on `cells`.
+void put(Board& b, int p, std::initializer_list<int> cells) {
+  for (int c : cells) b[c] = static_cast<int8_t>(p);
+}
+void put_all(Board& b, int p, const std::array<int8_t, 10>& cells) {
+  for (int8_t c : cells) b[c] = static_cast<int8_t>(p);
+}
+
+// Sets `e` up for the 2v2 game on `b`.
+void set_up(Engine& e, const Board& b, bool near) {
+  e.set_game_mode(2);
+  e.set_up_evaluation(near);
+  e.load_position(b.data());
+}
+
+// A player finishes by filling its target; a team wins when both have.
+bool finished(const Board& b, int p) {
+  bool own = false;
+  for (int8_t c : start_cells[TARGET_OF[p]]) {
+    if (b[c] == 0) return false;
+    own |= b[c] == p;
+  }
+  return own;
+}
+int winning_team(const Board& b) {
+  if (finished(b, 1) && finished(b, 2)) return 1;
+  if (finished(b, 3) && finished(b, 4)) return 2;
+  return 0;
+}
+
+// Player 2 has finished (it fills the top triangle); player 1 has nine
+// pieces in the bottom triangle and one a step from the last hole, 112.
+Board team1_one_move_from_winning() {
+  Board b{};
+  put_all(b, 2, start_cells[1]);
+  put(b, 1, {103, 113, 114, 115, 116, 117, 118, 119, 120, 121});
+  put_all(b, 3, start_cells[3]);
+  put_all(b, 4, start_cells[4]);
+  return b;
+}
+
+TEST(Team, FindsTheOneMoveTeamWin) {
+  for (bool near : {false, true}) {
+    const Board b = team1_one_move_from_winning();
+    Engine e;
+    set_up(e, b, near);
+    Move m;
+    EXPECT_EQ(e.find_move(1, 5, 600000, m), WIN_SCORE) << near;
+    EXPECT_EQ(m, (Move{103, 112})) << near;
+    // Player 4 moves first; nothing it can do stops player 1, and the loss
+    // below the root scores as one.
+    Engine four;
+    set_up(four, b, near);
+    Move m4;
+    const int score = four.find_move(4, 5, 600000, m4);
+    EXPECT_LT(score, -8876) << near;
+    EXPECT_TRUE(is_legal_move(jump_rule(near), b, m4.from, m4.to)) << near;
+  }
+}
+
+// Player 4 has finished; player 3 needs one more piece in hole 75 and can
+// jump there from 55 over player 1's piece on 65 (near-jump rule). Player 1,
+// to move, takes its piece away. (Depth 3 sees one move of team 2: turns go
+// 1, 3, 2, and with player 4 finished then 1 again.)
+TEST(Team, StopsTheOpponentsOneMoveWin) {
+  Board b{};
+  put_all(b, 4, start_cells[3]);  // player 4 fills its target, the upper-left triangle
+  put(b, 3, {55, 85, 86, 96, 97, 98, 108, 109, 110, 111});
+  put(b, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 65});
+  put_all(b, 2, start_cells[2]);
+  ASSERT_TRUE(is_legal_move(NEAR_JUMP_RULE, b, 55, 75)) << "the threat is real";
+  Engine e;
+    set_up(e, b, true);
+  Move m;
+  const int score = e.find_move(1, 3, 600000, m);
+  ASSERT_TRUE(is_legal_move(NEAR_JUMP_RULE, b, m.from, m.to));
+  EXPECT_EQ(m.from, 65);
+  EXPECT_GT(score, -5000) << "the threat is stopped";
+  Board after = b;
+  after[m.from] = 0;
+  after[m.to] = 1;
+  const DestList dests = legal_dests(NEAR_JUMP_RULE, after, 55);
+  EXPECT_FALSE(dests.contains(75)) << "player 3 can no longer complete its target";
+}
+
+// Finished players are skipped: with player 4 finished, player 2's move is
+// followed by player 1's, so team 1 moves twice in a row and a two-move win
+// of team 1 is found from player 2's move.
+TEST(Team, FinishedPlayersAreSkipped) {
+  Board b{};
+  put_all(b, 4, start_cells[3]);                           // player 4 has finished
+  put(b, 3, {50, 57, 58, 59, 60, 61, 62, 63, 64, 65});     // player 3 in the centre
+  put(b, 1, {103, 113, 114, 115, 116, 117, 118, 119, 120, 121});  // a step from winning
+  put(b, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 19});              // a step from finishing (19 -> 10)
+  ASSERT_FALSE(finished(b, 2));
+  Engine e;
+    set_up(e, b, false);
+  EXPECT_EQ(e.player_after_move(2), 1) << "player 4 has finished: player 1 follows player 2";
+  Move m;
+  const int score = e.find_move(2, 3, 600000, m);
+  EXPECT_GT(score, 8876) << "player 2 finishes, then player 1 completes the team's win";
+  EXPECT_EQ(m, (Move{19, 10}));
+  // A finished player gets no move: its turn passes.
+  Engine four;
+    set_up(four, b, false);
+  Move m4{};
+  EXPECT_EQ(four.find_move(4, 3, 600000, m4), 0);
+  EXPECT_EQ(m4, Move{});
+}
+
+// Self-play from the start layout at a small depth: every move legal, the
+// game reaches a team result within the move cap, finished players skipped.
+TEST(Team, SelfPlayFromStart4ReachesAResult) {
+  for (bool near : {false, true}) {
+    Engine team1;
+    set_up(team1, start_board(2), near);
+    Engine team2;
+    set_up(team2, start_board(2), near);
+    Board b = start_board(2);
+    int side = 2;
+    int result = 0, plies = 0;
+    std::vector<KeyPair> history;
+    const JumpRule rule = jump_rule(near);
+    for (; plies < 1500 && result == 0; ++plies) {
+      Engine& e = side <= 2 ? team1 : team2;
+      ASSERT_TRUE(e.load_position(b.data()));
+      history.push_back(Engine::position_key(b, side, 2));
+      e.set_history(history);
+      Move m;
+      e.find_move(side, 3, 600000, m);
+      ASSERT_TRUE(m.from >= 1 && b[m.from] == side) << "ply " << plies << ": side " << side;
+      ASSERT_TRUE(is_legal_move(rule, b, m.from, m.to))
+          << "ply " << plies << ": " << int(m.from) << "->" << int(m.to) << " by " << side;
+      b[m.from] = 0;
+      b[m.to] = static_cast<int8_t>(side);
+      result = winning_team(b);
+      // The next player who has not finished.
+      int next = next_player[side];
+      while (result == 0 && finished(b, next)) next = next_player[next];
+      side = next;
+    }
+    EXPECT_NE(result, 0) << (near ? "near" : "far") << ": no result in " << plies << " plies";
+    RecordProperty(near ? "plies_near" : "plies_far", plies);
+  }
+}
+
+}  // namespace
+}  // namespace qingshi
