@@ -222,62 +222,69 @@ int Engine::search_team_of(int alpha, int beta, int depth, bool probe_allowed) {
       if (d < -15) continue;
       if (home[t] > home[f]) continue;  // never back into the own start triangle
 
-      const int saved_sum = piece_sum[P];
-      const int8_t saved_target = in_target[P], saved_home = at_home[P];
-      piece_sum[P] = saved_sum + d;
-      in_target[P] = static_cast<int8_t>(saved_target + target[t] - target[f]);
-      at_home[P] = static_cast<int8_t>(saved_home + home[t] - home[f]);
-      board[f] = 0;
-      board[t] = P;
-      list[slot] = static_cast<int8_t>(t);
-
       int score;
-      if (finished_by_counts(P) && finished_by_counts(M)) {
-        score = team_win_value(piece_sum[N1] + piece_sum[N3]);
+      if (depth == 1) {
+        // A leaf: only the mover's sum and counts change, so the score is
+        // s + d unless the move wins; nothing is made on the board.
+        const int tgt = in_target[P] + target[t] - target[f];
+        const int at = at_home[P] + home[t] - home[f];
+        const bool wins = tgt >= 1 && tgt + at_home[M] == 10 && in_target[M] >= 1 && in_target[M] + at == 10;
+        score = wins ? team_win_value(piece_sum[N1] + piece_sum[N3]) : s + d;
       } else {
-        // The next player: N1, else the mate, else N3 (N1 and N3 have not
-        // both finished, or the other team would have won).
-        const int next = !n1_done ? N1 : !finished_by_counts(M) ? M : N3;
-        const bool other_team = next != M;
-        uint32_t fix_a = 0, fix_b = 0;
-        if (depth >= 3) {
-          if (next != N1) {
-            fix_a = keys_->team_side_keys_a[N1] ^ keys_->team_side_keys_a[next];
-            fix_b = keys_->team_side_keys_b[N1] ^ keys_->team_side_keys_b[next];
-          }
-          key_a ^= move_keys[f][t].a ^ fix_a;
-          key_b ^= move_keys[f][t].b ^ fix_b;
-        }
-        if (depth == 1) {
-          score = team_score_of<P>();
-        } else if (other_team) {
-          if (best == -WIN_SCORE) {
-            score = -search_team(-beta, -alpha, depth - 1, next, probe_allowed);
-          } else {
-            score = -search_team(-alpha - 1, -alpha, depth - 1, next, true);
-            if (alpha < score && score < beta) score = -search_team(-beta, -alpha, depth - 1, next, false);
-          }
-        } else {
-          if (best == -WIN_SCORE) {
-            score = search_team(alpha, beta, depth - 1, next, probe_allowed);
-          } else {
-            score = search_team(alpha, alpha + 1, depth - 1, next, true);
-            if (alpha < score && score < beta) score = search_team(alpha, beta, depth - 1, next, false);
-          }
-          if (score == ABORT_SCORE) score = -ABORT_SCORE;  // the abort, as a negated child gives it
-        }
-        if (depth >= 3) {
-          key_a ^= move_keys[f][t].a ^ fix_a;
-          key_b ^= move_keys[f][t].b ^ fix_b;
-        }
-      }
+        const int saved_sum = piece_sum[P];
+        const int8_t saved_target = in_target[P], saved_home = at_home[P];
+        piece_sum[P] = saved_sum + d;
+        in_target[P] = static_cast<int8_t>(saved_target + target[t] - target[f]);
+        at_home[P] = static_cast<int8_t>(saved_home + home[t] - home[f]);
+        board[f] = 0;
+        board[t] = P;
+        list[slot] = static_cast<int8_t>(t);
 
-      board[t] = 0;
-      board[f] = P;
-      list[slot] = static_cast<int8_t>(f);
-      piece_sum[P] = saved_sum;
-      in_target[P] = saved_target;
-      at_home[P] = saved_home;
+        if (finished_by_counts(P) && finished_by_counts(M)) {
+          score = team_win_value(piece_sum[N1] + piece_sum[N3]);
+        } else {
+          // The next player: N1, else the mate, else N3 (N1 and N3 have not
+          // both finished, or the other team would have won).
+          const int next = !n1_done ? N1 : !finished_by_counts(M) ? M : N3;
+          const bool other_team = next != M;
+          uint32_t fix_a = 0, fix_b = 0;
+          if (depth >= 3) {
+            if (next != N1) {
+              fix_a = keys_->team_side_keys_a[N1] ^ keys_->team_side_keys_a[next];
+              fix_b = keys_->team_side_keys_b[N1] ^ keys_->team_side_keys_b[next];
+            }
+            key_a ^= move_keys[f][t].a ^ fix_a;
+            key_b ^= move_keys[f][t].b ^ fix_b;
+          }
+          if (other_team) {
+            if (best == -WIN_SCORE) {
+              score = -search_team(-beta, -alpha, depth - 1, next, probe_allowed);
+            } else {
+              score = -search_team(-alpha - 1, -alpha, depth - 1, next, true);
+              if (alpha < score && score < beta) score = -search_team(-beta, -alpha, depth - 1, next, false);
+            }
+          } else {
+            if (best == -WIN_SCORE) {
+              score = search_team(alpha, beta, depth - 1, next, probe_allowed);
+            } else {
+              score = search_team(alpha, alpha + 1, depth - 1, next, true);
+              if (alpha < score && score < beta) score = search_team(alpha, beta, depth - 1, next, false);
+            }
+            if (score == ABORT_SCORE) score = -ABORT_SCORE;  // the abort, as a negated child gives it
+          }
+          if (depth >= 3) {
+            key_a ^= move_keys[f][t].a ^ fix_a;
+            key_b ^= move_keys[f][t].b ^ fix_b;
+          }
+        }
+
+        board[t] = 0;
+        board[f] = P;
+        list[slot] = static_cast<int8_t>(f);
+        piece_sum[P] = saved_sum;
+        in_target[P] = saved_target;
+        at_home[P] = saved_home;
+      }
 
       if (score == -ABORT_SCORE) return ABORT_SCORE;
       if (score > best) {
