@@ -67,7 +67,10 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
   // Until a move is in hand the limits wait: the first iteration is cheap.
   // Helpers have no move to give and stop when told.
   limits_armed_ = move.from != 0 || helper_index_ != 0;
-  if (helper_index_ % 2 == 1 && n + 2 <= max_depth) n += 2;  // an iteration ahead of the main thread
+  // Helpers take the root pieces from another place in the order, so that
+  // they fill the table for the moves the main thread comes to later. (One
+  // iteration ahead instead gave no gain in time to depth on two cores.)
+  root_shift_ = 3 * helper_index_ % 10;
   start_helpers(side, limits);
 
   while (n <= max_depth) {

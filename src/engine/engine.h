@@ -117,8 +117,9 @@ class Engine {
   // --- Threads ---------------------------------------------------------------
   // Search threads of find_move: 1 (the default) searches alone; with n > 1,
   // n - 1 helper threads search the same position with the same iterative
-  // deepening, every other one an iteration ahead, sharing the table (lazy
-  // SMP). The main thread's result is returned. Clamped to 1..MAX_THREADS.
+  // deepening, each taking the root moves from another piece on, sharing the
+  // table (lazy SMP). The main thread's result is returned. Clamped to
+  // 1..MAX_THREADS.
   static constexpr int MAX_THREADS = 64;
   void set_threads(int n);
   int threads() const { return 1 + static_cast<int>(helpers_.size()); }
@@ -266,6 +267,7 @@ class Engine {
   std::vector<std::unique_ptr<Engine>> helpers_;
   std::vector<std::thread> helper_threads_;
   int helper_index_ = 0;  // 0: the main engine; k >= 1: helper k
+  int root_shift_ = 0;    // root pieces taken from this place in the order on
   int game_mode_ = 1;
   bool far_rule_ = true;  // legal_dests_12 is legal_dests_far_12
   int completed_depth_ = -1;

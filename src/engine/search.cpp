@@ -307,7 +307,7 @@ int Engine::search_root(int side, int n, Move& out) {
       dests.cells[0] = static_cast<int8_t>(t0);
       n_dests = 1;
     } else {
-      slot = slot_order[k];
+      slot = slot_order[(k + root_shift_) % 10];  // helpers start elsewhere
       if (list[slot] == 0) continue;  // empty slot: no piece
       n_dests = dests_fn(board.data(), list[slot], dests.cells);
       // Most advanced destination first, by the exchange pass.
