@@ -56,3 +56,30 @@ qingshi_cli_error_test(search_depth_range "depth must be a number from 0 to 64" 
 qingshi_cli_error_test(search_time_missing "--time needs a value" search start 1 --time)
 qingshi_cli_error_test(search_missing_args "needs POSITION and SIDE" search start)
 qingshi_cli_error_test(bench_bad_depth "depth must be a number from 1 to 64" bench --depth 0)
+
+# ---- Game results -------------------------------------------------------------
+# Red home with Blue in the centre; Blue's target full of Red blockers and one
+# Blue piece; both home; 2v2 with team 1 home, with one partner home, team 2 home.
+set(RED_HOME "0000000000000000000000000000000000000000000000000000000022222222200002000000000000000000000000000000000000000001111111111")
+set(BLUE_BLOCKED_ONE_OWN "2111111111000000000000000000000000000000000000000000000022221222200002000000000000000000000000000000000000000000000000000")
+set(BOTH_HOME "2222222222000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001111111111")
+set(TEAM1_HOME "2222222222333300000000033300000000033000000000300000000000000000000000000040000000004400000000044400000000044441111111111")
+set(ONE_PARTNER_HOME "0000000000333300000000033300000000033000000000300000000022222222200002000040000000004400000000044400000000044441111111111")
+set(TEAM2_HOME "1111111111444400000000044400000000044000000000400000000000000000000000000030000000003300000000033300000000033332222222222")
+
+qingshi_cli_test(result_start "^result none\n$" result start 2)
+qingshi_cli_test(result_red_home "^result red\n$" result ${RED_HOME} 2)
+qingshi_cli_test(result_blocked_target "^result blue\n$" result ${BLUE_BLOCKED_ONE_OWN} 1)
+qingshi_cli_test(result_both_home_side1 "^result blue\n$" result ${BOTH_HOME} 1)
+qingshi_cli_test(result_both_home_side2 "^result red\n$" result ${BOTH_HOME} 2)
+qingshi_cli_test(result_start4 "^result none\n$" result start4 3)
+qingshi_cli_test(result_team1 "^result team1\n$" result ${TEAM1_HOME} 4)
+qingshi_cli_test(result_one_partner "^result none\n$" result ${ONE_PARTNER_HOME} 2)
+qingshi_cli_test(result_team2 "^result team2\n$" result ${TEAM2_HOME} 1)
+qingshi_cli_error_test(result_side_range "side must be 1 or 2, got '3'" result start 3)
+qingshi_cli_error_test(result_side_range_2v2 "side must be 1 to 4, got '0'" result start4 0)
+qingshi_cli_error_test(result_side_not_number "side must be 1 or 2, got 'x\\n'" result start "x
+")
+qingshi_cli_error_test(result_bad_position "121 characters" result 0123 1)
+qingshi_cli_error_test(result_missing_args "result needs POSITION and SIDE" result start)
+qingshi_cli_error_test(result_unknown_option "unknown option '--near'" result --near start 1)

@@ -33,6 +33,10 @@ const Command COMMANDS[] = {
      "bench [--depth D]\n"
      "      Searches the built-in positions to a fixed depth from a cleared table and\n"
      "      prints the total node count (the engine's signature) and the speed."},
+    {"result", run_result,
+     "result POSITION SIDE\n"
+     "      Prints 'result R', R red, blue, team1, team2 or none: the side that has\n"
+     "      finished (where both have, the one that is not SIDE, which moved last)."},
 };
 
 void print_help(FILE* out) {
