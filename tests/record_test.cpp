@@ -146,6 +146,8 @@ TEST(RecordErrors, TableOfBadRecords) {
   const std::string short_position(120, '0');
   std::string nine_pieces = board_text(start_board(MODE_1V1));
   nine_pieces[0] = '0';
+  std::string many_moves;  // free moves go on after a draw, up to the limit
+  for (int i = 0; i <= MAX_RECORD_PLIES / 2; ++i) many_moves += "1~61 61~1 ";
   struct Case {
     const char* name;
     std::string text;
@@ -202,6 +204,7 @@ TEST(RecordErrors, TableOfBadRecords) {
       {"Result * against the moves", "[Result \"*\"]\n[Position \"" + blue_wins_on_red_move_position() +
        "\"]\n1. 19-10\n", 1, "Result * contradicts"},
       {"too large", std::string(MAX_RECORD_BYTES + 1, ' '), 0, "larger than 4 MiB"},
+      {"too many moves", "\n" + many_moves, 2, "more than 100000 moves"},
   };
   // The game and tags that must stay as they were.
   Game before;
