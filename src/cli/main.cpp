@@ -37,6 +37,33 @@ const Command COMMANDS[] = {
      "result POSITION SIDE\n"
      "      Prints 'result R', R red, blue, team1, team2 or none: the side that has\n"
      "      finished (where both have, the one that is not SIDE, which moved last)."},
+    {"match", run_match,
+     "match --engine KEY=VALUE... --engine KEY=VALUE... [OPTIONS]\n"
+     "      Plays games between two players and prints W/D/L, score, Elo with its 95%\n"
+     "      interval (pentanomial over colour-swapped pairs) and SPRT. A player is\n"
+     "        cmd=COMMAND    an engine program speaking the protocol, split into words\n"
+     "                       without a shell ('...' and \"...\" group, \\ escapes)\n"
+     "        builtin=NAME   greedy (most progress), random (seeded), first (first\n"
+     "                       legal move in the engine's root order)\n"
+     "        name=NAME  option.NAME=VALUE (setoption)  movetime=MS  depth=D  nodes=N\n"
+     "      Options:\n"
+     "        --movetime MS | --depth D | --nodes N   the limit of every move\n"
+     "        --timeout MS      a move later than this loses (default 2*movetime+1000,\n"
+     "                          or 60000 without a movetime)\n"
+     "        --games N         even; default two per opening\n"
+     "        --openings FILE   positions, one a line: 'startpos [moves P...]',\n"
+     "                          'start4 [moves P...]' or 'cells C121 side S [moves P...]'\n"
+     "        --random-plies N [--seed S]   random openings of N plies (one a pair)\n"
+     "        --mode 1v1|2v2    2v2: each player plays a team   --near  near-jump rule\n"
+     "        --concurrency N   games at a time, each with its own engine processes\n"
+     "        --max-plies N     plies after the opening before adjudication (400): more\n"
+     "                          pieces in the target wins, then the larger progress sum\n"
+     "        --sprt elo0=E elo1=E [alpha=0.05] [beta=0.05]   stop when the test decides\n"
+     "        --pgn FILE        write every game as a game record\n"
+     "        --quiet           no line per game\n"
+     "        --time-to-depth D each engine searches each opening to depth D; prints times\n"
+     "      An illegal move, a crash or a timeout loses the game. Each opening is played\n"
+     "      twice with the sides swapped."},
 };
 
 void print_help(FILE* out) {
