@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -13,6 +14,8 @@
 #include "board/rules.h"
 #include "cli/match/match.h"
 #include "cli/match/process.h"
+#include "cli/match/record_out.h"
+#include "game/record.h"
 
 namespace qingshi::cli {
 namespace {
@@ -312,6 +315,26 @@ TEST(Match, TwoVsTwoTeamsPlayLegally) {
       << text;
 }
 
+class TempDir {
+ public:
+  TempDir() {
+    char name[] = "/tmp/qingshi_match_records_XXXXXX";
+    path_ = mkdtemp(name);
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
 TEST(Match, MisbehavingEnginesForfeit) {
   struct Case {
     const char* mode;
@@ -328,18 +351,54 @@ TEST(Match, MisbehavingEnginesForfeit) {
     MatchConfig c = config_of(fake_engine(k.mode), builtin("greedy"), 2);
     c.limits.movetime_ms = 10;
     c.timeout_ms = 300;
-    TempFile records("");
-    c.records_path = records.path();
+    TempDir records;
+    c.records_dir = records.path();
     MatchSummary s;
     bool ok;
     std::string text = run_quietly(c, {start_opening(MODE_1V1, false)}, s, ok);
     ASSERT_TRUE(ok) << k.mode << ": " << text;
     EXPECT_EQ(s.wdl.losses, 2u) << k.mode << "\n" << text;
     EXPECT_EQ(s.endings[static_cast<int>(k.ending)], 2u) << k.mode << "\n" << text;
-    std::ifstream in(records.path());
-    std::stringstream all;
-    all << in.rdbuf();
-    EXPECT_NE(all.str().find(k.reason), std::string::npos) << k.mode << "\n" << all.str();
+    // The records name the fault, and replay with the forfeit as their result.
+    for (int game = 0; game < 2; ++game) {
+      const std::string record = file_text(RecordOut::file_of(records.path(), game));
+      EXPECT_NE(record.find(k.reason), std::string::npos) << k.mode << "\n" << record;
+      Game replayed;
+      RecordTags tags;
+      RecordError error;
+      ASSERT_TRUE(read_record(record, replayed, tags, error, false)) << error.text() << "\n" << record;
+      EXPECT_EQ(tags.result, game == 0 ? Result::Red : Result::Blue) << record;
+    }
+  }
+}
+
+TEST(Match, RecordsReplayToTheSameGames) {
+  MatchConfig c = config_of(builtin("greedy"), builtin("random"), 4);
+  c.max_plies = 30;  // some games end at the cap, adjudicated
+  c.concurrency = 2;
+  TempDir records;
+  c.records_dir = records.path();
+  std::vector<Opening> openings = {random_opening(MODE_1V1, true, 6, 8, 0), random_opening(MODE_1V1, true, 6, 8, 1)};
+  MatchSummary s;
+  bool ok;
+  std::string text = run_quietly(c, openings, s, ok);
+  ASSERT_TRUE(ok) << text;
+  for (int game = 0; game < 4; ++game) {
+    Game replayed;
+    RecordTags tags;
+    RecordError error;
+    const std::string record = file_text(RecordOut::file_of(records.path(), game));
+    ASSERT_TRUE(read_record(record, replayed, tags, error, false)) << error.text() << "\n" << record;
+    EXPECT_TRUE(replayed.near_jump());
+    EXPECT_EQ(tags.round, std::to_string(game + 1));
+    // The opening's moves come first in the record.
+    const Game& opening = openings[static_cast<size_t>(game / 2)].game;
+    ASSERT_GE(replayed.ply(), opening.ply());
+    for (int k = 0; k < opening.ply(); ++k)
+      EXPECT_EQ(replayed.moves()[static_cast<size_t>(k)], opening.moves()[static_cast<size_t>(k)]);
+    const Result result = replayed.result() != Result::None ? replayed.result() : tags.result;
+    EXPECT_NE(result, Result::None) << record;
+    EXPECT_NE(record.find("{ending: "), std::string::npos);
   }
 }
 

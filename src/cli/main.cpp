@@ -50,6 +50,10 @@ const Command COMMANDS[] = {
      "      Replays the game record FILE (standard input when none or '-') and prints\n"
      "      'result R plies N side S position P'. A Rule tag in the record wins over\n"
      "      --near (the rule for records without one)."},
+    {"engine", run_engine,
+     "engine\n"
+     "      Speaks the engine protocol on standard input and output (ccp, isready,\n"
+     "      setoption, newgame, position, go, stop, ponderhit, quit; see the README)."},
     {"match", run_match,
      "match --engine KEY=VALUE... --engine KEY=VALUE... [OPTIONS]\n"
      "      Plays games between two players and prints W/D/L, score, Elo with its 95%\n"
@@ -72,7 +76,7 @@ const Command COMMANDS[] = {
      "        --max-plies N     plies after the opening before adjudication (400): more\n"
      "                          pieces in the target wins, then the larger progress sum\n"
      "        --sprt elo0=E elo1=E [alpha=0.05] [beta=0.05]   stop when the test decides\n"
-     "        --pgn FILE        write every game as a game record\n"
+     "        --records DIR     write every game as a game record DIR/game-NNNNN.qsg\n"
      "        --quiet           no line per game\n"
      "        --time-to-depth D each engine searches each opening to depth D; prints times\n"
      "      An illegal move, a crash or a timeout loses the game. Each opening is played\n"

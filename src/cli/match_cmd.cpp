@@ -135,8 +135,8 @@ int run_match(const Args& args) {
       SprtParams p;
       if (!parse_sprt(words_after(), p, error)) return usage_error(error);
       config.sprt = p;
-    } else if (a == "--pgn") {
-      if (!value(config.records_path)) return usage_error("--pgn needs a file");
+    } else if (a == "--records") {
+      if (!value(config.records_dir)) return usage_error("--records needs a folder");
     } else if (a == "--quiet") {
       config.quiet = true;
     } else if (a == "--time-to-depth") {

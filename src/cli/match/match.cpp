@@ -124,7 +124,7 @@ class MatchRun {
   }
 
   bool run(std::string& error) {
-    if (!config_.records_path.empty() && !records_.open(config_.records_path, error)) return false;
+    if (!config_.records_dir.empty() && !records_.open(config_.records_dir, error)) return false;
     // Each player starts once before the match, so that a bad command is
     // an error of the match and not a forfeit of every game.
     for (int i = 0; i < 2; ++i) {

@@ -26,7 +26,7 @@ struct MatchConfig {
   int concurrency = 1;
   int max_plies = 400;        // plies after the opening; then adjudicated
   std::optional<SprtParams> sprt;
-  std::string records_path;   // empty: no records
+  std::string records_dir;    // empty: no records; else one .qsg file a game
   bool quiet = false;         // no line per game
 };
 

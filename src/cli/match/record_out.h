@@ -1,7 +1,8 @@
-// The records file of a match: every finished game appended as it ends.
+// The game records of a match: every finished game written, as it ends, to
+// its own record file (.qsg) in a folder, so that `qingshi-cli game FILE`
+// replays any of them.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 namespace qingshi::cli {
@@ -11,24 +12,25 @@ struct MatchConfig;
 
 class RecordOut {
  public:
-  RecordOut() = default;
-  RecordOut(const RecordOut&) = delete;
-  RecordOut& operator=(const RecordOut&) = delete;
-  ~RecordOut();
-
-  // Creates (truncates) the file.
-  bool open(const std::string& path, std::string& error);
-  // Appends one game; `first` and `second` are the names in the seats of
-  // player 2 / team 1 and player 1 / team 2. A failed write is remembered.
+  // Uses (and creates when missing) the folder `dir`.
+  bool open(const std::string& dir, std::string& error);
+  // Writes game N as DIR/game-NNNNN.qsg: the tags (Event, Date, Round, the
+  // players, and the result when the moves reach none: an adjudication or a
+  // forfeit), the opening and the moves, and how the game ended as a
+  // comment. `first` and `second` are the players in the seats of player 2 /
+  // team 1 and player 1 / team 2. A failed write is remembered.
   void write(const GameOutcome& game, const MatchConfig& config, const std::string& first,
              const std::string& second);
-  // Closes the file; false with `error` set when a write failed.
+  // False with `error` set when a write failed.
   bool close(std::string& error);
 
+  // The file of game `index` (from 0) in `dir`.
+  static std::string file_of(const std::string& dir, int index);
+
  private:
-  FILE* file_ = nullptr;
-  std::string path_;
-  bool failed_ = false;
+  std::string dir_;
+  std::string date_;
+  std::string failure_;
 };
 
 }  // namespace qingshi::cli
