@@ -140,3 +140,25 @@ qingshi_cli_error_test(game_unknown_option "unknown option '--far'" game --far $
 add_test(NAME cli.game_stdin_bad
          COMMAND ${CMAKE_COMMAND} -DCLI=$<TARGET_FILE:qingshi-cli> "-DEXPECT=line 5: move 3 '121-105'"
                  "-DARGS=game" -DINPUT=${RECORDS}/bad_hop.qsg -P ${CMAKE_CURRENT_SOURCE_DIR}/expect_cli_error.cmake)
+
+# ---- Engine protocol and matches ---------------------------------------------
+# (sessions with the engine are in engine_session_test.cpp)
+qingshi_cli_test(match_help "match --engine KEY=VALUE\\.\\.\\. --engine KEY=VALUE\\.\\.\\. \\[OPTIONS\\]" --help)
+qingshi_cli_test(match_engine_beats_greedy "W/D/L \\(engine\\): 2/0/0\n"
+                 match "--engine" "cmd='$<TARGET_FILE:qingshi-cli>' engine" name=engine --engine builtin=greedy
+                 --depth 3 --games 2 --quiet)
+qingshi_cli_test(match_greedy_beats_random "W/D/L \\(greedy\\): 4/0/0\n.*Endings: result 4 repetition 0 cap 0 illegal 0"
+                 match --engine builtin=greedy --engine builtin=random --games 4 --random-plies 4 --seed 3)
+qingshi_cli_error_test(match_one_player "match needs two players" match --engine builtin=greedy)
+qingshi_cli_error_test(match_no_limit "engine 'x' needs a limit" match --engine cmd=x --engine builtin=greedy)
+qingshi_cli_error_test(match_odd_games "--games must be even" match --engine builtin=greedy --engine builtin=random --games 3)
+qingshi_cli_error_test(match_bad_mode "--mode must be 1v1 or 2v2, got '3v3'"
+                       match --engine builtin=greedy --engine builtin=random --mode 3v3)
+qingshi_cli_error_test(match_bad_sprt "--sprt needs elo1 greater than elo0"
+                       match --engine builtin=greedy --engine builtin=random --sprt elo0=5 elo1=0)
+qingshi_cli_error_test(match_two_opening_sources "give --openings or --random-plies, not both"
+                       match --engine builtin=greedy --engine builtin=random --openings f --random-plies 3)
+qingshi_cli_error_test(match_bad_key "unknown --engine key 'colour'" match --engine builtin=greedy colour=red --engine builtin=random)
+qingshi_cli_error_test(match_missing_engine "cannot start '/nonexistent/engine'"
+                       match --engine cmd=/nonexistent/engine --engine builtin=random --depth 1)
+qingshi_cli_error_test(engine_arguments "engine takes no arguments, got 'x'" engine x)

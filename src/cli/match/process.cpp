@@ -211,23 +211,28 @@ void ChildProcess::close_fds() {
   in_fd_ = out_fd_ = -1;
 }
 
-void ChildProcess::finish(int wait_ms) {
-  if (pid_ <= 0) return;
+bool ChildProcess::finish(int wait_ms) {
+  if (pid_ <= 0) return true;
   if (in_fd_ >= 0) {
     ::close(in_fd_);
     in_fd_ = -1;
   }
   const int64_t deadline = now_ms() + wait_ms;
+  bool exited = false;
   while (true) {
     // Looked at without reaping: while the child is a zombie its process
     // group id cannot be reused, so the group kill below is safe.
     siginfo_t info{};
     int r = waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
-    if ((r == 0 && info.si_pid == pid_) || (r < 0 && errno != EINTR)) break;
-    if (now_ms() >= deadline) break;
+    if (r == 0 && info.si_pid == pid_) {
+      exited = true;
+      break;
+    }
+    if ((r < 0 && errno != EINTR) || now_ms() >= deadline) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   kill();
+  return exited;
 }
 
 void ChildProcess::kill() {

@@ -38,8 +38,9 @@ class ChildProcess {
   Read read_line(std::string& line, int timeout_ms);
 
   // Closes the child's input and waits up to `wait_ms` for it to exit, then
-  // kills it (and its process group) and reaps it.
-  void finish(int wait_ms);
+  // kills it (and its process group) and reaps it. True when it exited by
+  // itself within the wait.
+  bool finish(int wait_ms);
   // Kills the child and its process group at once and reaps it.
   void kill();
 
