@@ -19,6 +19,9 @@ run_suite() {
 }
 
 run_suite release -DCMAKE_BUILD_TYPE=Release
+# Engine self-play must not loop: a short run here, `bash tools/selfplay.sh` (500 games) on demand.
+echo "== self-play"
+QINGSHI_CLI=build/release/src/cli/qingshi-cli bash tools/selfplay.sh 16
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQINGSHI_SANITIZE=ON -DQINGSHI_BENCH=OFF
 # The window's search runs on a worker thread: its tests also run under
