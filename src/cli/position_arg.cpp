@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
+
+#include "util/text.h"
 
 namespace qingshi::cli {
 
@@ -17,8 +20,8 @@ std::optional<Board> parse_position(const std::string& text, std::string& error)
   for (int i = 0; i < NUM_CELLS; ++i) {
     char ch = text[i];
     if (ch < '0' || ch > '4') {
-      error = "position character " + std::to_string(i + 1) + " is '" + std::string(1, ch) +
-              "', expected 0-4";
+      error = "position character " + std::to_string(i + 1) + " is " + quoted_input(std::string_view(&ch, 1)) +
+              ", expected 0-4";
       return std::nullopt;
     }
     b[i + 1] = static_cast<int8_t>(ch - '0');
