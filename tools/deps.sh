@@ -6,6 +6,7 @@ QINGSHI_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
   fonts-arphic-uming
+  clang libclang-rt-14-dev
 )
 
 qingshi_install_deps() {

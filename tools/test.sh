@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once plain (Release), once with AddressSanitizer
-# and UndefinedBehaviorSanitizer, and the window tests with ThreadSanitizer.
+# and UndefinedBehaviorSanitizer, the fuzz harnesses for a short time, and the
+# window tests with ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/deps.sh
@@ -24,6 +25,9 @@ echo "== self-play"
 QINGSHI_CLI=build/release/src/cli/qingshi-cli bash tools/selfplay.sh 16
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQINGSHI_SANITIZE=ON -DQINGSHI_BENCH=OFF
+# The readers of outside input under libFuzzer (clang), about 30 s each from
+# their seed corpora; tools/fuzz.sh SECONDS runs them longer.
+tools/fuzz.sh 30
 # The window's search runs on a worker thread: its tests also run under
 # ThreadSanitizer.
 echo "== tsan (window tests)"
