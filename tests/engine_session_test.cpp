@@ -51,11 +51,11 @@ class EngineSession {
     }
   }
 
-  // The next line that is not an `info depth` line.
+  // The next line that is not search information (`info depth`, `info nodes`).
   std::string next_answer() {
     while (true) {
       std::string l = line();
-      if (!starts_with(l, "info depth")) return l;
+      if (!starts_with(l, "info depth") && !starts_with(l, "info nodes")) return l;
     }
   }
 
@@ -145,7 +145,13 @@ TEST(EngineSession, PositionWithMovesAndGoDepth) {
   std::string error;
   ASSERT_TRUE(play_paths(game, {"116-103", "8-17"}, error)) << error;
   std::vector<int> depths;
-  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+  // One line per iteration, then the whole search's nodes and time.
+  ASSERT_GE(lines.size(), 3u);
+  const std::string& total = lines[lines.size() - 2];
+  EXPECT_TRUE(starts_with(total, "info nodes ") && total.find(" nps ") != std::string::npos &&
+              total.find(" time ") != std::string::npos)
+      << total;
+  for (size_t i = 0; i + 2 < lines.size(); ++i) {
     const std::string& l = lines[i];
     ASSERT_TRUE(starts_with(l, "info depth ")) << l;
     for (const char* key : {" score ", " nodes ", " nps ", " time ", " pv "})

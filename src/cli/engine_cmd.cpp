@@ -214,6 +214,13 @@ class Session : public ProgressSink {
     // for it all the same.
     if (!reported_ && best.from != 0 && engine_.completed_depth() > 0)
       iteration_done(engine_.completed_depth(), score, best);
+    // The whole search's count and time, the unfinished iteration included.
+    {
+      const uint32_t ms = engine_.now() - engine_.search_start;
+      const uint64_t nodes = engine_.node_count;
+      out_.line("info nodes " + std::to_string(nodes) + " nps " + std::to_string(nodes * 1000 / (ms > 0 ? ms : 1)) +
+                " time " + std::to_string(ms));
+    }
     std::string move;
     std::vector<std::string> line;
     if (best.from != 0) {
