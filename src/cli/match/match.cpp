@@ -59,6 +59,7 @@ MoveLimits limits_of(const MatchConfig& config, const PlayerSpec& spec) {
 
 std::string elo_text(double v) {
   if (std::isinf(v)) return v > 0 ? "+inf" : "-inf";
+  if (std::fabs(v) < 0.05) v = 0;  // no "-0.0"
   char buf[32];
   std::snprintf(buf, sizeof buf, "%+.1f", v);
   return buf;
