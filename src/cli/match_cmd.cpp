@@ -1,6 +1,4 @@
 // qingshi-cli match: games between two players, with Elo and SPRT.
-#include <signal.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -174,8 +172,6 @@ int run_match(const Args& args) {
   }
   config.games = games > 0 ? static_cast<int>(games) : 2 * static_cast<int>(openings.size());
 
-  // A player that exits shows up as an end of file, not as a signal.
-  signal(SIGPIPE, SIG_IGN);
   if (ttd_depth > 0) {
     if (!run_time_to_depth(config, openings, static_cast<int>(ttd_depth), stdout, error)) return usage_error(error);
     return 0;

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <mutex>
 #include <cstring>
 #include <thread>
 
@@ -74,6 +75,10 @@ bool split_command(const std::string& text, std::vector<std::string>& argv, std:
 ChildProcess::~ChildProcess() { kill(); }
 
 bool ChildProcess::start(const std::vector<std::string>& argv, std::string& error) {
+  // A child that has exited shows up as a failed write, not as a signal
+  // that ends this program.
+  static std::once_flag ignore_sigpipe;
+  std::call_once(ignore_sigpipe, [] { signal(SIGPIPE, SIG_IGN); });
   kill();
   if (argv.empty()) {
     error = "empty command";
@@ -156,7 +161,7 @@ bool ChildProcess::write_line(const std::string& line) {
     ssize_t n = ::write(in_fd_, data.data() + done, data.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;  // EPIPE: the child is gone (SIGPIPE is ignored by the caller)
+      return false;  // EPIPE: the child is gone
     }
     done += static_cast<size_t>(n);
   }

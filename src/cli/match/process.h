@@ -25,6 +25,8 @@ class ChildProcess {
 
   // Starts argv[0] (looked up in PATH when it has no '/'). False with
   // `error` set when it cannot be started (not found, not executable).
+  // The first start sets SIGPIPE to be ignored in this process, so that
+  // writing to a child that has exited fails instead of ending the program.
   bool start(const std::vector<std::string>& argv, std::string& error);
   bool running() const { return pid_ > 0; }
 
