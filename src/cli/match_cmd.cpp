@@ -145,6 +145,7 @@ int run_match(const Args& args) {
   }
   if (players != 2) return usage_error("match needs two players: --engine ... --engine ...");
   config.mode = mode_text == "2v2" ? MODE_2V2 : MODE_1V1;
+  config.seed = static_cast<uint64_t>(seed);
   if (!openings_path.empty() && random_plies >= 0) return usage_error("give --openings or --random-plies, not both");
   const bool limited = config.limits.movetime_ms >= 0 || config.limits.depth > 0 || config.limits.nodes > 0;
   for (const PlayerSpec& p : config.players) {

@@ -175,7 +175,8 @@ class MatchRun {
     };
 
     for (int i = 0; i < 2; ++i) {
-      uint64_t seed = (static_cast<uint64_t>(index) << 1 | static_cast<uint64_t>(i)) * 0x9E3779B97F4A7C15ull + 1;
+      uint64_t seed = config_.seed ^ ((static_cast<uint64_t>(index) << 1 | static_cast<uint64_t>(i)) *
+                                      0x9E3779B97F4A7C15ull);
       players[i]->set_seed(seed);
       std::string error;
       if (!players[i]->new_game(config_.near_jump, error)) {

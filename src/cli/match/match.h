@@ -25,6 +25,7 @@ struct MatchConfig {
   int games = 2;              // even: each opening twice
   int concurrency = 1;
   int max_plies = 400;        // plies after the opening; then adjudicated
+  uint64_t seed = 1;          // with the game number, seeds the random player
   std::optional<SprtParams> sprt;
   std::string records_dir;    // empty: no records; else one .qsg file a game
   bool quiet = false;         // no line per game
