@@ -22,6 +22,8 @@ namespace qingshi::cli {
 
 namespace {
 
+static_assert(MAX_THREADS == Engine::MAX_THREADS, "the Threads option announces the engine's range");
+
 class Output {
  public:
   void line(const std::string& text) {
@@ -86,7 +88,9 @@ class Session : public ProgressSink {
     if (thread_.joinable()) thread_.join();
   }
 
-  // ProgressSink: one info line per completed iteration.
+  // ProgressSink: one info line per completed iteration, on the search
+  // thread. Its node count is the main search thread's: the helpers' counts
+  // are theirs to write until the search ends.
   void set_panel_text(int, const std::string&) override {}
   void hint_changed(Move) override {}
   void iteration_done(int depth, int score, Move best) override {
@@ -141,8 +145,8 @@ class Session : public ProgressSink {
           game_.set_near_jump(near_jump_);
         }
         break;
-      case OptionId::Threads: threads_ = o.value; break;
-      case OptionId::Hash: hash_mb_ = o.value; break;
+      case OptionId::Threads: engine_.set_threads(o.value); break;
+      case OptionId::Hash: engine_.set_hash_mb(o.value); break;  // also clears the table
       case OptionId::Ponder: break;  // `go ponder` works either way
     }
   }
@@ -214,10 +218,11 @@ class Session : public ProgressSink {
     // for it all the same.
     if (!reported_ && best.from != 0 && engine_.completed_depth() > 0)
       iteration_done(engine_.completed_depth(), score, best);
-    // The whole search's count and time, the unfinished iteration included.
+    // The whole search's count and time, the unfinished iteration and every
+    // thread included (the helpers have ended with find_move).
     {
       const uint32_t ms = engine_.now() - engine_.search_start;
-      const uint64_t nodes = engine_.node_count;
+      const uint64_t nodes = engine_.total_node_count();
       out_.line("info nodes " + std::to_string(nodes) + " nps " + std::to_string(nodes * 1000 / (ms > 0 ? ms : 1)) +
                 " time " + std::to_string(ms));
     }
@@ -268,8 +273,6 @@ class Session : public ProgressSink {
   Engine engine_;
   Game game_;
   bool near_jump_ = false;
-  int threads_ = 1;
-  int hash_mb_ = DEFAULT_HASH_MB;
   bool engine_set_up_ = false;
   bool engine_near_ = false;
   Board search_board_{};   // the searched position (the search thread reads it)

@@ -20,7 +20,7 @@ class Game;
 namespace qingshi::cli {
 
 // Option ranges, as announced by `ccp`.
-constexpr int MAX_THREADS = 64;
+constexpr int MAX_THREADS = 64;  // Engine::MAX_THREADS
 constexpr int MIN_HASH_MB = 1;
 constexpr int MAX_HASH_MB = 4096;
 constexpr int DEFAULT_HASH_MB = 48;

@@ -19,7 +19,7 @@ std::vector<Move> Engine::principal_variation(const Board& start, int side, Move
     for (const KeyPair& k : seen)
       if (k.a == key.a && k.b == key.b) return line;
     seen.push_back(key);
-    const TTEntry* e = tt_.probe(key.a, key.b);
+    const std::optional<TTEntry> e = tt_->probe(key.a, key.b);
     if (!e || e->from == 0) break;
     m = Move{e->from, e->to};
   }
