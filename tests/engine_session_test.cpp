@@ -279,6 +279,27 @@ TEST(EngineSession, LimitsRuleAndTheEndOfTheGame) {
   expect_legal_bestmove(s.next_answer(), Game());
 }
 
+TEST(EngineSession, SeveralThreadsAndAnotherTableSize) {
+  EngineSession s;
+  s.send("setoption name Threads value 2");
+  s.send("setoption name Hash value 8");
+  s.send("position startpos moves 116-103 8-17");
+  s.send("go depth 7");
+  std::vector<std::string> lines = s.until("bestmove");
+  Game game;
+  std::string error;
+  ASSERT_TRUE(play_paths(game, {"116-103", "8-17"}, error));
+  expect_legal_bestmove(lines.back(), game);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(words_after(lines[lines.size() - 3], "depth").at(0), "7") << lines[lines.size() - 3];
+  // Back to one thread: stop during an infinite search still answers.
+  s.send("setoption name Threads value 1");
+  s.send("go infinite");
+  EXPECT_TRUE(starts_with(s.line(), "info depth "));  // deeper than 7: the table has depth 7
+  s.send("stop");
+  expect_legal_bestmove(s.next_answer(), game);
+}
+
 TEST(EngineSession, EndOfInputEndsASearch) {
   EngineSession s;
   s.send("go infinite");
