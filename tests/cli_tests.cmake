@@ -51,8 +51,25 @@ qingshi_cli_test(search_no_pieces_of_player2 "^bestmove 0 0 score -10000 depth 1
 qingshi_cli_test(search_verbose "info panel 5 118=>105 \\[3\\] 70\ninfo panel 3 118=>107 \\[3\\]"
                  search --verbose --depth 3 start 2)
 qingshi_cli_error_test(search_refused "position refused" search ${TWO_APART} 1)
-qingshi_cli_error_test(search_side_range "side must be 1 or 2" search start 3)
-qingshi_cli_error_test(search_depth_range "depth must be a number from 0 to 64" search --depth 65 start 1)
+qingshi_cli_error_test(search_side_range "side must be 1 or 2, got '3'" search start 3)
+qingshi_cli_error_test(search_depth_range "depth must be a number from 1 to 64, got '65'" search --depth 65 start 1)
+qingshi_cli_error_test(search_depth_100 "depth must be a number from 1 to 64, got '100'" search --depth 100 start 1)
+qingshi_cli_error_test(search_depth_0 "depth must be a number from 1 to 64, got '0'" search --depth 0 start 1)
+qingshi_cli_error_test(search_depth_newline "got 'start\\n'" search --depth "start\n" start 1)
+qingshi_cli_error_test(search_unknown_option "unknown option '--fast'" search --fast start 1)
+qingshi_cli_error_test(search_bad_nodes "nodes must be a number from 1 up, got 'x'" search --nodes x start 1)
+# The old pondering time is an ordinary think time.
+qingshi_cli_test(search_time_268435455 "^bestmove 118 105 score 70 depth 3 nodes [0-9]+ time [0-9]+\n$"
+                 search --depth 3 --time 268435455 start 2)
+qingshi_cli_test(search_nodes_limit "^bestmove 1[12][0-9] [0-9]+ score -?[0-9]+ depth [0-9]+ nodes 5000 time [0-9]+\n$"
+                 search --nodes 5000 --time 600000 start 2)
+qingshi_cli_test(search_ponder_stopped "^bestmove 1[12][0-9] [0-9]+ (reply [0-9]+ [0-9]+ )?score -?[0-9]+ depth -?[0-9]+ nodes [0-9]+ time [0-9]+\n$"
+                 search --ponder --time 0 start 2)
+set(WON_BY_1 "0000000000222200000000022200000000022000000000200000000000000000000000000000000000000000000000000000000000000001111111111")
+qingshi_cli_test(search_side_has_won "^info string side 1 has already won\nbestmove 0 0 score 10000 depth 0 nodes 0 time 0\n$"
+                 search ${WON_BY_1} 1)
+qingshi_cli_test(search_side_has_lost "^info string side 1 has already won\nbestmove 0 0 score -10000 depth 0 nodes 0 time 0\n$"
+                 search ${WON_BY_1} 2)
 qingshi_cli_error_test(search_time_missing "--time needs a value" search start 1 --time)
 qingshi_cli_error_test(search_missing_args "needs POSITION and SIDE" search start)
 qingshi_cli_error_test(bench_bad_depth "depth must be a number from 1 to 64" bench --depth 0)
@@ -123,3 +140,25 @@ qingshi_cli_error_test(game_unknown_option "unknown option '--far'" game --far $
 add_test(NAME cli.game_stdin_bad
          COMMAND ${CMAKE_COMMAND} -DCLI=$<TARGET_FILE:qingshi-cli> "-DEXPECT=line 5: move 3 '121-105'"
                  "-DARGS=game" -DINPUT=${RECORDS}/bad_hop.qsg -P ${CMAKE_CURRENT_SOURCE_DIR}/expect_cli_error.cmake)
+
+# ---- Engine protocol and matches ---------------------------------------------
+# (sessions with the engine are in engine_session_test.cpp)
+qingshi_cli_test(match_help "match --engine KEY=VALUE\\.\\.\\. --engine KEY=VALUE\\.\\.\\. \\[OPTIONS\\]" --help)
+qingshi_cli_test(match_engine_beats_greedy "W/D/L \\(engine\\): 2/0/0\n"
+                 match "--engine" "cmd='$<TARGET_FILE:qingshi-cli>' engine" name=engine --engine builtin=greedy
+                 --depth 3 --games 2 --quiet)
+qingshi_cli_test(match_greedy_beats_random "W/D/L \\(greedy\\): 4/0/0\n.*Endings: result 4 repetition 0 cap 0 illegal 0"
+                 match --engine builtin=greedy --engine builtin=random --games 4 --random-plies 4 --seed 3)
+qingshi_cli_error_test(match_one_player "match needs two players" match --engine builtin=greedy)
+qingshi_cli_error_test(match_no_limit "engine 'x' needs a limit" match --engine cmd=x --engine builtin=greedy)
+qingshi_cli_error_test(match_odd_games "--games must be even" match --engine builtin=greedy --engine builtin=random --games 3)
+qingshi_cli_error_test(match_bad_mode "--mode must be 1v1 or 2v2, got '3v3'"
+                       match --engine builtin=greedy --engine builtin=random --mode 3v3)
+qingshi_cli_error_test(match_bad_sprt "--sprt needs elo1 greater than elo0"
+                       match --engine builtin=greedy --engine builtin=random --sprt elo0=5 elo1=0)
+qingshi_cli_error_test(match_two_opening_sources "give --openings or --random-plies, not both"
+                       match --engine builtin=greedy --engine builtin=random --openings f --random-plies 3)
+qingshi_cli_error_test(match_bad_key "unknown --engine key 'colour'" match --engine builtin=greedy colour=red --engine builtin=random)
+qingshi_cli_error_test(match_missing_engine "cannot start '/nonexistent/engine'"
+                       match --engine cmd=/nonexistent/engine --engine builtin=random --depth 1)
+qingshi_cli_error_test(engine_arguments "engine takes no arguments, got 'x'" engine x)

@@ -7,6 +7,7 @@ QINGSHI_PACKAGES=(
   qt6-base-dev libgl-dev
   fonts-arphic-uming
   qt6-svg-dev desktop-file-utils appstream shared-mime-info dpkg-dev
+  clang libclang-rt-14-dev
 )
 
 qingshi_install_deps() {

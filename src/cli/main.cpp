@@ -26,14 +26,24 @@ const Command COMMANDS[] = {
      "      Legal destinations of the piece on CELL, in list order, on one line.\n"
      "      --near selects the near-jump rule (far-jump is the default)."},
     {"search", run_search,
-     "search [--near] [--depth D] [--time MS] [--ponder] [--verbose] POSITION SIDE\n"
-     "      Searches the move of SIDE (default depth 64, time 1000 ms) and prints\n"
-     "      'bestmove FROM TO score S depth D nodes N time MS'. --ponder thinks as on\n"
-     "      the opponent's time and is stopped after MS; --verbose prints the progress."},
+     "search [--near] [--depth D] [--time MS] [--nodes N] [--ponder] [--verbose] POSITION SIDE\n"
+     "      Searches the move of SIDE (depth 1-64, default 64; time in ms, default 1000;\n"
+     "      no node limit by default) and prints\n"
+     "      'bestmove FROM TO score S depth D nodes N time MS'. FROM 0 means no move:\n"
+     "      SIDE has no legal move, or the game is over, which a line\n"
+     "      'info string side P has already won' (2v2: 'team T') says first; the\n"
+     "      score is then 10000 when SIDE has won, -10000 when it has lost.\n"
+     "      --ponder thinks as on the opponent's time until stopped after MS: it\n"
+     "      predicts SIDE's move, then prepares the other side's reply, printed as\n"
+     "      'bestmove FROM TO reply RFROM RTO score ...' (score and depth of the reply).\n"
+     "      --verbose prints the progress texts."},
     {"bench", run_bench,
-     "bench [--depth D]\n"
-     "      Searches the built-in positions to a fixed depth from a cleared table and\n"
-     "      prints the total node count (the engine's signature) and the speed."},
+     "bench [--depth D] [--threads N] [--hash MB] [--positions I,J,...]\n"
+     "      Searches the built-in positions (or those listed, numbered from 1) to\n"
+     "      depth D (default 11) from a cleared table and prints each one's nodes and\n"
+     "      time to reach the depth, the total node count (the engine's signature,\n"
+     "      with one thread and the default table) and the speed. --threads searches\n"
+     "      with N threads; --hash sizes the table in MiB."},
     {"result", run_result,
      "result POSITION SIDE\n"
      "      Prints 'result R', R red, blue, team1, team2 or none: the side that has\n"
@@ -43,6 +53,38 @@ const Command COMMANDS[] = {
      "      Replays the game record FILE (standard input when none or '-') and prints\n"
      "      'result R plies N side S position P'. A Rule tag in the record wins over\n"
      "      --near (the rule for records without one)."},
+    {"engine", run_engine,
+     "engine\n"
+     "      Speaks the engine protocol on standard input and output (ccp, isready,\n"
+     "      setoption, newgame, position, go, stop, ponderhit, quit; see the README)."},
+    {"match", run_match,
+     "match --engine KEY=VALUE... --engine KEY=VALUE... [OPTIONS]\n"
+     "      Plays games between two players and prints W/D/L, score, Elo with its 95%\n"
+     "      interval (pentanomial over colour-swapped pairs) and SPRT. A player is\n"
+     "        cmd=COMMAND    an engine program speaking the protocol, split into words\n"
+     "                       without a shell ('...' and \"...\" group, \\ escapes)\n"
+     "        builtin=NAME   greedy (most progress), random (seeded), first (first\n"
+     "                       legal move in the engine's root order)\n"
+     "        name=NAME  option.NAME=VALUE (setoption)  movetime=MS  depth=D  nodes=N\n"
+     "      Options:\n"
+     "        --movetime MS | --depth D | --nodes N   the limit of every move\n"
+     "        --timeout MS      a move later than this loses (default 2*movetime+1000,\n"
+     "                          or 60000 without a movetime)\n"
+     "        --games N         even; default two per opening\n"
+     "        --openings FILE   positions, one a line: 'startpos [moves P...]',\n"
+     "                          'start4 [moves P...]' or 'cells C121 side S [moves P...]'\n"
+     "        --random-plies N  random openings of N plies (one a pair of games)\n"
+     "        --seed S          seeds the random openings and builtin=random (1)\n"
+     "        --mode 1v1|2v2    2v2: each player plays a team   --near  near-jump rule\n"
+     "        --concurrency N   games at a time, each with its own engine processes\n"
+     "        --max-plies N     plies after the opening before adjudication (400): more\n"
+     "                          pieces in the target wins, then the larger progress sum\n"
+     "        --sprt elo0=E elo1=E [alpha=0.05] [beta=0.05]   stop when the test decides\n"
+     "        --records DIR     write every game as a game record DIR/game-NNNNN.qsg\n"
+     "        --quiet           no line per game\n"
+     "        --time-to-depth D each engine searches each opening to depth D; prints times\n"
+     "      An illegal move, a crash or a timeout loses the game. Each opening is played\n"
+     "      twice with the sides swapped."},
 };
 
 void print_help(FILE* out) {

@@ -1,4 +1,5 @@
-// find_move: iterative deepening over search_root, the clock and pondering.
+// find_move: iterative deepening over search_root, the limits and pondering.
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/engine.h"
@@ -6,18 +7,28 @@
 namespace qingshi {
 
 int Engine::find_move(int side, int max_depth, uint32_t time_ms, Move& best) {
-  bool ponder = time_ms == PONDER_TIME;
+  SearchLimits limits;
+  limits.max_depth = max_depth;
+  limits.time_ms = time_ms;
+  return find_move(side, limits, best);
+}
+
+int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
+  const int max_depth = std::clamp(limits.max_depth, 1, MAX_SEARCH_DEPTH);
+  bool ponder = limits.ponder;
   int result = 0;
   hint_move = Move{};
   node_count = 0;
+  next_check_ = 0;
+  max_nodes_ = limits.max_nodes;
   completed_depth_ = -1;
+  first_root_move_ = Move{};
   int n = 1;
-  if (max_depth > MAX_SEARCH_DEPTH) max_depth = MAX_SEARCH_DEPTH;
 
-  search_start = clock_();
-  uint32_t limit = search_start + time_ms;
-  if (limit == 0) limit = 1;  // 0 is the stop signal; one millisecond more
-  deadline.store(limit, std::memory_order_relaxed);
+  const uint32_t start = clock_();
+  search_start.store(start, std::memory_order_relaxed);
+  deadline.store(start + limits.time_ms, std::memory_order_relaxed);
+  infinite_.store(limits.infinite || limits.ponder, std::memory_order_relaxed);
 
   Move move{};
   ponder_move.from = 0;
@@ -26,11 +37,15 @@ int Engine::find_move(int side, int max_depth, uint32_t time_ms, Move& best) {
     best = move;
     return 0;
   }
+  if (side_has_won(side)) {
+    best = move;
+    return WIN_SCORE;
+  }
   far_rule_ = legal_dests_12 == legal_dests_far_12;
 
   // Start from a stored exact result of this position.
   compute_position_key(side);
-  if (const TTEntry* e = tt_probe()) {
+  if (const std::optional<TTEntry> e = tt_probe()) {
     if (e->exact() && std::abs(e->lower) < 530 && playable(side, e->from, e->to)) {
       move = Move{e->from, e->to};
       result = e->lower;
@@ -40,6 +55,12 @@ int Engine::find_move(int side, int max_depth, uint32_t time_ms, Move& best) {
     }
   }
   if (ponder) --n;
+  bool pushed_history = false;
+  // Until a move is in hand the limits wait: the first iteration is cheap.
+  // Helpers have no move to give and stop when told.
+  limits_armed_ = move.from != 0 || helper_index_ != 0;
+  if (helper_index_ % 2 == 1 && n + 2 <= max_depth) n += 2;  // an iteration ahead of the main thread
+  start_helpers(side, limits);
 
   while (n <= max_depth) {
     if (ponder && n >= 10) {
@@ -53,28 +74,97 @@ int Engine::find_move(int side, int max_depth, uint32_t time_ms, Move& best) {
       --n;
       ponder_move = move;
       compute_position_key(side);
-      const TTEntry* e = game_mode_ == 2 ? nullptr : tt_probe();
+      if (!history_.empty()) {
+        history_.push_back(KeyPair{key_a, key_b});  // the predicted position, until the end
+        pushed_history = true;
+      }
+      const std::optional<TTEntry> e = game_mode_ == 2 ? std::nullopt : tt_probe();
       if (e && e->exact() && e->lower < 530 && playable(side, e->from, e->to)) {
         move = Move{e->from, e->to};
         result = e->lower;
+        completed_depth_ = e->depth;
         show_best_line(e->from, e->to, e->depth, e->lower);
       } else {
         move = Move{};
         n = 1;
+        limits_armed_ = helper_index_ != 0;
+        completed_depth_ = -1;
       }
-      completed_depth_ = -1;
     }
+    if (limits_armed_ && limits_reached()) break;
     int score = search_root(side, n, move);
     if (score == ABORT_SCORE) break;
     result = score;
     completed_depth_ = n;
+    if (sink_) sink_->iteration_done(n, score, move);
+    if (!limits_armed_ && move.from != 0) {
+      limits_armed_ = true;
+      next_check_ = node_count;  // the limits count from the next call on
+    }
     if (score > 996 || score < -996) break;
     n += 2;
   }
 
+  stop_helpers();
+  if (pushed_history) history_.pop_back();
+  // Every root move filtered: the first one in root order.
+  if (move.from == 0) move = first_root_move_;
+  limits_armed_ = true;
   hint_move = Move{};
   best = move;
   return result;
+}
+
+void Engine::set_threads(int n) {
+  n = std::clamp(n, 1, MAX_THREADS);
+  while (threads() > n) helpers_.pop_back();
+  while (threads() < n) {
+    helpers_.push_back(std::unique_ptr<Engine>(new Engine(*this, HelperTag{})));
+    helpers_.back()->helper_index_ = threads() - 1;
+  }
+}
+
+uint64_t Engine::total_node_count() const {
+  uint64_t total = node_count;
+  for (const auto& h : helpers_) total += h->node_count;
+  return total;
+}
+
+void Engine::prepare_helper(Engine& h) const {
+  h.table_ = table_;
+  h.tt_ = tt_;
+  h.game_mode_ = game_mode_;
+  h.far_rule_ = far_rule_;
+  h.legal_dests_12 = legal_dests_12;
+  h.legal_dests_34 = legal_dests_34;
+  for (int p = 0; p < 5; ++p) h.progress[p] = progress[p];
+  h.history_ = history_;
+  h.clock_ = clock_;
+  h.load_position(board.data());
+  h.clear_stop();
+  h.node_count = 0;
+}
+
+void Engine::start_helpers(int side, const SearchLimits& limits) {
+  if (helpers_.empty()) return;
+  SearchLimits helper_limits = limits;
+  helper_limits.infinite = true;  // the main thread ends them
+  helper_limits.max_nodes = 0;
+  helper_threads_.reserve(helpers_.size());
+  for (auto& h : helpers_) {
+    prepare_helper(*h);
+    Engine* helper = h.get();
+    helper_threads_.emplace_back([helper, side, helper_limits] {
+      Move ignored;
+      helper->find_move(side, helper_limits, ignored);
+    });
+  }
+}
+
+void Engine::stop_helpers() {
+  for (auto& h : helpers_) h->stop();
+  for (std::thread& t : helper_threads_) t.join();
+  helper_threads_.clear();
 }
 
 }  // namespace qingshi

@@ -1,5 +1,6 @@
 // Engine start-up, the position copy and its key.
 #include <chrono>
+#include <new>
 
 #include "engine/engine.h"
 #include "engine/zobrist.h"
@@ -11,10 +12,36 @@ uint32_t steady_tick_ms() {
   return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-Engine::Engine() : keys_(&zobrist_keys()) {
+Engine::Engine()
+    : keys_(&zobrist_keys()), table_(std::make_shared<TranspositionTable>()), tt_(table_.get()) {
   // The table clears itself when it is allocated; set_up_evaluation clears
   // it again, as every rule change does.
   set_up_evaluation(false);
+}
+
+Engine::Engine(const Engine& main, HelperTag) : keys_(main.keys_), table_(main.table_), tt_(table_.get()) {}
+
+Engine::~Engine() = default;
+
+void Engine::set_hash_mb(int mb) {
+  const int bits = TranspositionTable::index_bits_for_mb(mb);
+  if (bits == tt_->index_bits()) {
+    tt_->clear();
+    return;
+  }
+  // The old table goes first, so that both are never held at once.
+  for (auto& h : helpers_) h->table_.reset();
+  table_.reset();
+  try {
+    table_ = std::make_shared<TranspositionTable>(bits);
+  } catch (const std::bad_alloc&) {
+    table_ = std::make_shared<TranspositionTable>();  // the default size
+  }
+  tt_ = table_.get();
+  for (auto& h : helpers_) {
+    h->table_ = table_;
+    h->tt_ = tt_;
+  }
 }
 
 bool Engine::load_position(const int8_t* new_board) {
@@ -39,21 +66,34 @@ bool Engine::load_position(const int8_t* new_board) {
   return count[1] == 10 && (count[2] == 0 || count[2] == 10);
 }
 
-void Engine::compute_position_key(int side) {
+KeyPair Engine::position_key(const Board& board, int side, int mode) {
+  const ZobristKeys& keys = zobrist_keys();
   uint32_t a = 0, b = 0;
   for (int c = 1; c <= NUM_CELLS; ++c) {
-    a ^= keys_->cell_keys_a[c][board[c]];
-    b ^= keys_->cell_keys_b[c][board[c]];
+    a ^= keys.cell_keys_a[c][board[c]];
+    b ^= keys.cell_keys_b[c][board[c]];
   }
-  if (game_mode_ == 2) {
-    a ^= keys_->team_side_keys_a[side];
-    b ^= keys_->team_side_keys_b[side];
+  if (mode == 2) {
+    a ^= keys.team_side_keys_a[side];
+    b ^= keys.team_side_keys_b[side];
   } else if (side == 1) {
-    a ^= keys_->side_key_a;
-    b ^= keys_->side_key_b;
+    a ^= keys.side_key_a;
+    b ^= keys.side_key_b;
   }
-  key_a = a;
-  key_b = b;
+  return {a, b};
+}
+
+void Engine::compute_position_key(int side) {
+  const KeyPair k = position_key(board, side, game_mode_);
+  key_a = k.a;
+  key_b = k.b;
+}
+
+bool Engine::repeats_twice(uint32_t a, uint32_t b) const {
+  int seen = 0;
+  for (const KeyPair& k : history_)
+    if (k.a == a && k.b == b && ++seen == 2) return true;
+  return false;
 }
 
 }  // namespace qingshi

@@ -476,7 +476,7 @@ void TA::Timer2Timer() {
   if (human_to_move() && Action1->isChecked() && Timer1->isActive() && ponder_state_ == 1 && !search_->running() &&
       engine_->load_position(state_.board.data())) {
     state_.hint = {};
-    search_->start(state_.side_to_move, PONDER_TIME, true);
+    search_->start(state_.side_to_move, 0, true);
     return;
   }
   Timer2->start();

@@ -32,9 +32,13 @@ void SearchRunner::start(int side, uint32_t time_ms, bool pondering) {
   running_ = true;
   pondering_ = pondering;
   stop_requested_ = false;
-  thread_ = std::thread([this, side, time_ms] {
+  engine_.clear_stop();
+  SearchLimits limits;
+  limits.time_ms = time_ms;
+  limits.ponder = pondering;
+  thread_ = std::thread([this, side, limits] {
     Move best;
-    const int score = engine_.find_move(side, MAX_SEARCH_DEPTH, time_ms, best);
+    const int score = engine_.find_move(side, limits, best);
     report({Report::DONE, score, best, {}});
   });
   poll_.start();

@@ -31,8 +31,8 @@ class SearchRunner : public QObject, private ProgressSink {
   explicit SearchRunner(Engine& engine);
   ~SearchRunner() override;  // stops and joins a running search, delivers nothing
 
-  // Starts find_move(side, 64, time_ms) on the position the engine holds.
-  // Nothing may be running.
+  // Starts find_move(side, 64, time_ms) on the position the engine holds, or
+  // pondering (no time limit) when `pondering`. Nothing may be running.
   void start(int side, uint32_t time_ms, bool pondering);
   // A search has started and its result has not been delivered yet.
   bool running() const { return running_; }
