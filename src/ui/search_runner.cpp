@@ -2,17 +2,10 @@
 
 namespace qingshi::ui {
 
-namespace {
-constexpr int POLL_MS = 10;  // how soon a report shows on the window
-}  // namespace
-
-SearchRunner::SearchRunner(Engine& engine) : engine_(engine) {
-  engine_.set_progress_sink(this);
-  poll_.setInterval(POLL_MS);
-  connect(&poll_, &QTimer::timeout, this, &SearchRunner::deliver);
-}
+SearchRunner::SearchRunner(Engine& engine) : engine_(engine) { engine_.set_progress_sink(this); }
 
 SearchRunner::~SearchRunner() {
+  // Joined before QObject's destructor removes any wake-up still posted.
   stop();
   join();
   engine_.set_progress_sink(nullptr);
@@ -23,7 +16,7 @@ void SearchRunner::join() {
 }
 
 void SearchRunner::start(int side, uint32_t time_ms, bool pondering) {
-  join();  // the previous worker has delivered its result and ended
+  join();  // the previous worker has ended: its result was delivered or dropped
   {
     std::lock_guard lock(mutex_);
     reports_.clear();
@@ -32,12 +25,12 @@ void SearchRunner::start(int side, uint32_t time_ms, bool pondering) {
   running_ = true;
   pondering_ = pondering;
   stop_requested_ = false;
-  thread_ = std::thread([this, side, time_ms] {
+  const uint32_t time = pondering ? PONDER_TIME : time_ms;
+  thread_ = std::thread([this, side, time] {
     Move best;
-    const int score = engine_.find_move(side, MAX_SEARCH_DEPTH, time_ms, best);
+    const int score = engine_.find_move(side, MAX_SEARCH_DEPTH, time, best);
     report({Report::DONE, score, best, {}});
   });
-  poll_.start();
 }
 
 void SearchRunner::stop() {
@@ -45,18 +38,35 @@ void SearchRunner::stop() {
   engine_.stop();
 }
 
-void SearchRunner::abandon() {
-  if (!running_) return;
+std::optional<SearchOutcome> SearchRunner::stop_and_wait() {
+  if (!running_) return std::nullopt;
   stop();
   join();
-  poll_.stop();
+  std::vector<Report> left;
+  {
+    std::lock_guard lock(mutex_);
+    left.swap(reports_);
+  }
   running_ = false;
-  emit finished(pondering_, Move{}, 0, true);
+  ++searches_ended_;
+  SearchOutcome outcome{pondering_, {}, 0};
+  for (const Report& r : left)
+    if (r.kind == Report::DONE) {
+      outcome.best = r.move;
+      outcome.score = r.panel_or_score;
+    }
+  return outcome;
 }
 
 void SearchRunner::report(Report r) {
-  std::lock_guard lock(mutex_);
-  reports_.push_back(std::move(r));
+  bool wake;
+  {
+    std::lock_guard lock(mutex_);
+    wake = reports_.empty();
+    reports_.push_back(std::move(r));
+  }
+  // Only a wake-up crosses to the window thread; the data stays in the queue.
+  if (wake) QMetaObject::invokeMethod(this, "deliver", Qt::QueuedConnection);
 }
 
 void SearchRunner::deliver() {
@@ -65,8 +75,11 @@ void SearchRunner::deliver() {
     std::lock_guard lock(mutex_);
     batch.swap(reports_);
   }
+  const int search = searches_started_;
   for (Report& r : batch) {
-    if (!running_) return;  // abandoned by a handler of an earlier report
+    // A handler of an earlier report may have stopped this search (and
+    // started another): the rest of the batch is dropped.
+    if (!running_ || searches_started_ != search) return;
     switch (r.kind) {
       case Report::PANEL:
         emit panelText(r.panel_or_score, QString::fromStdString(r.text));
@@ -76,9 +89,9 @@ void SearchRunner::deliver() {
         break;
       case Report::DONE:
         join();
-        poll_.stop();
         running_ = false;
-        emit finished(pondering_, r.move, r.panel_or_score, false);
+        ++searches_ended_;
+        emit finished(SearchOutcome{pondering_, r.move, r.panel_or_score});
         return;
     }
   }
@@ -88,6 +101,7 @@ void SearchRunner::set_panel_text(int panel, const std::string& text) { report({
 
 void SearchRunner::hint_changed(Move hint) { report({Report::HINT, 0, hint, {}}); }
 
+// A stop that came before find_move set its own deadline is repeated here.
 void SearchRunner::process_messages() {
   if (stop_requested_.load(std::memory_order_relaxed)) engine_.stop();
 }
