@@ -51,8 +51,25 @@ qingshi_cli_test(search_no_pieces_of_player2 "^bestmove 0 0 score -10000 depth 1
 qingshi_cli_test(search_verbose "info panel 5 118=>105 \\[3\\] 70\ninfo panel 3 118=>107 \\[3\\]"
                  search --verbose --depth 3 start 2)
 qingshi_cli_error_test(search_refused "position refused" search ${TWO_APART} 1)
-qingshi_cli_error_test(search_side_range "side must be 1 or 2" search start 3)
-qingshi_cli_error_test(search_depth_range "depth must be a number from 0 to 64" search --depth 65 start 1)
+qingshi_cli_error_test(search_side_range "side must be 1 or 2, got '3'" search start 3)
+qingshi_cli_error_test(search_depth_range "depth must be a number from 1 to 64, got '65'" search --depth 65 start 1)
+qingshi_cli_error_test(search_depth_100 "depth must be a number from 1 to 64, got '100'" search --depth 100 start 1)
+qingshi_cli_error_test(search_depth_0 "depth must be a number from 1 to 64, got '0'" search --depth 0 start 1)
+qingshi_cli_error_test(search_depth_newline "got 'start\\n'" search --depth "start\n" start 1)
+qingshi_cli_error_test(search_unknown_option "unknown option '--fast'" search --fast start 1)
+qingshi_cli_error_test(search_bad_nodes "nodes must be a number from 1 up, got 'x'" search --nodes x start 1)
+# The old pondering time is an ordinary think time.
+qingshi_cli_test(search_time_268435455 "^bestmove 118 105 score 70 depth 3 nodes [0-9]+ time [0-9]+\n$"
+                 search --depth 3 --time 268435455 start 2)
+qingshi_cli_test(search_nodes_limit "^bestmove 1[12][0-9] [0-9]+ score -?[0-9]+ depth [0-9]+ nodes 5000 time [0-9]+\n$"
+                 search --nodes 5000 --time 600000 start 2)
+qingshi_cli_test(search_ponder_stopped "^bestmove 1[12][0-9] [0-9]+ (reply [0-9]+ [0-9]+ )?score -?[0-9]+ depth -?[0-9]+ nodes [0-9]+ time [0-9]+\n$"
+                 search --ponder --time 0 start 2)
+set(WON_BY_1 "0000000000222200000000022200000000022000000000200000000000000000000000000000000000000000000000000000000000000001111111111")
+qingshi_cli_test(search_side_has_won "^info string side 1 has already won\nbestmove 0 0 score 10000 depth 0 nodes 0 time 0\n$"
+                 search ${WON_BY_1} 1)
+qingshi_cli_test(search_side_has_lost "^info string side 1 has already won\nbestmove 0 0 score -10000 depth 0 nodes 0 time 0\n$"
+                 search ${WON_BY_1} 2)
 qingshi_cli_error_test(search_time_missing "--time needs a value" search start 1 --time)
 qingshi_cli_error_test(search_missing_args "needs POSITION and SIDE" search start)
 qingshi_cli_error_test(bench_bad_depth "depth must be a number from 1 to 64" bench --depth 0)

@@ -26,6 +26,13 @@ const std::vector<int> BOTTOM = {112, 113, 114, 115, 116, 117, 118, 119, 120, 12
 std::atomic<uint32_t> fake_ticks{0};
 uint32_t fake_clock() { return fake_ticks.load(); }
 
+SearchLimits ponder_limits(int max_depth) {
+  SearchLimits l;
+  l.max_depth = max_depth;
+  l.ponder = true;
+  return l;
+}
+
 // Prepares `e` for a direct call of the recursive search on `b`.
 void prepare(Engine& e, const Board& b, bool near = false) {
   e.set_up_evaluation(near);
@@ -493,7 +500,7 @@ TEST(Driver, TwoVersusTwoRunsEveryDepth) {
   RecordingSink sink;
   e.set_progress_sink(&sink);
   Move m;
-  EXPECT_EQ(e.find_move(4, 64, 0, m), 0);
+  EXPECT_EQ(e.find_move(4, 64, 600000, m), 0);
   EXPECT_EQ(e.completed_depth(), 63);
   EXPECT_EQ(current_move_text(m.from, m.to, 1), sink.panel(3).front());
 }
@@ -507,7 +514,7 @@ TEST(Driver, PonderingSwitchesSidesAtDepthTen) {
   RecordingSink sink;
   e.set_progress_sink(&sink);
   Move m;
-  e.find_move(2, 13, PONDER_TIME, m);
+  e.find_move(2, ponder_limits(13), m);
   EXPECT_EQ(iteration_depths(sink), (std::vector<int>{0, 2, 4, 6, 8, 1, 3, 5, 7, 9, 11, 13}));
   // The predicted move of player 2 is played, and player 4 answers it.
   Move predicted = e.ponder_move;
@@ -543,7 +550,7 @@ TEST(Driver, PonderingContinuesAtNineFromAStoredReply) {
   RecordingSink sink;
   e.set_progress_sink(&sink);
   Move m;
-  e.find_move(2, 11, PONDER_TIME, m);
+  e.find_move(2, ponder_limits(11), m);
   EXPECT_EQ(iteration_depths(sink), (std::vector<int>{0, 2, 4, 6, 8, 9, 11}));
   auto it = std::find_if(replies.begin(), replies.end(), [&](const auto& x) { return x.first == e.ponder_move; });
   ASSERT_NE(it, replies.end());
@@ -637,28 +644,28 @@ TEST(Progress, OneRepaintPerNewHint) {
 // --- Threads and whole games ---------------------------------------------------
 
 TEST(Driver, StopFromAnotherThreadReturnsPromptly) {
-  for (uint32_t time : {0xFFFFFFFFu, PONDER_TIME}) {
+  for (bool ponder : {false, true}) {
     Engine e;
     Board b = start_board(1);
     ASSERT_TRUE(e.load_position(b.data()));
     Move m;
-    auto result = std::async(std::launch::async, [&] { return e.find_move(2, 64, time, m); });
+    SearchLimits limits = ponder_limits(64);
+    limits.ponder = ponder;
+    limits.infinite = !ponder;
+    auto result = std::async(std::launch::async, [&] { return e.find_move(2, limits, m); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     e.stop();
     ASSERT_EQ(result.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "watchdog";
     int score = result.get();
     EXPECT_NE(score, ABORT_SCORE);
-    if (time == PONDER_TIME && e.ponder_move.from != 0) {
+    if (ponder && e.ponder_move.from != 0) {
       // The reply was searched on the board after the predicted move.
       Board after = b;
       after[e.ponder_move.from] = 0;
       after[e.ponder_move.to] = 2;
       b = after;
     }
-    int side = time == PONDER_TIME && e.ponder_move.from != 0 ? 1 : 2;
-    // Stopped in the first reply iteration after the switch, no reply may
-    // have been found yet.
-    if (side == 1 && m.from == 0) continue;
+    int side = ponder && e.ponder_move.from != 0 ? 1 : 2;
     Engine check;
     ASSERT_TRUE(check.load_position(b.data()));
     EXPECT_TRUE(contains(test::legal_moves(check, side), m)) << int(m.from) << "->" << int(m.to);
@@ -706,7 +713,15 @@ TEST(Engine, SeveralEnginesAreIndependent) {
   EXPECT_EQ(c.find_move(2, 7, 600000, mc), sa);
   EXPECT_EQ(mc, ma);
   EXPECT_EQ(c.node_count, a.node_count);
-  (void)sb;
+  // The rule change of b made it search as a fresh near-rule engine does.
+  EXPECT_NE(b.node_count, a.node_count) << "the two rules search different trees";
+  Engine d;
+  d.set_up_evaluation(true);
+  ASSERT_TRUE(d.load_position(start.data()));
+  Move md;
+  EXPECT_EQ(d.find_move(2, 7, 600000, md), sb);
+  EXPECT_EQ(md, mb);
+  EXPECT_EQ(d.node_count, b.node_count);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/position_arg.h"
 #include "engine/engine.h"
+#include "util/text.h"
 
 namespace qingshi::cli {
 
@@ -57,10 +58,10 @@ int run_bench(const Args& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--depth" && i + 1 < args.size()) {
       std::optional<long long> d = parse_int(args[++i], 1, 64);
-      if (!d) return usage_error("depth must be a number from 1 to 64, got '" + args[i] + "'");
+      if (!d) return usage_error("depth must be a number from 1 to 64, got " + quoted_input(args[i]));
       depth = *d;
     } else {
-      return usage_error("unknown argument " + args[i]);
+      return usage_error("unknown argument " + quoted_input(args[i]));
     }
   }
 
@@ -75,8 +76,11 @@ int run_bench(const Args& args) {
     engine.set_game_mode(game_mode_of(*board));
     engine.set_up_evaluation(bp.near_jump);  // also clears the table
     engine.load_position(board->data());
+    SearchLimits limits;
+    limits.max_depth = static_cast<int>(depth);
+    limits.infinite = true;
     Move best;
-    int score = engine.find_move(bp.side, static_cast<int>(depth), 0xFFFFFFFFu, best);
+    int score = engine.find_move(bp.side, limits, best);
     total_nodes += engine.node_count;
     std::printf("position %2d (%s, side %d): bestmove %d %d score %d nodes %llu\n", ++index,
                 bp.near_jump ? "near" : "far", bp.side, best.from, best.to, score,

@@ -25,10 +25,17 @@ const Command COMMANDS[] = {
      "      Legal destinations of the piece on CELL, in list order, on one line.\n"
      "      --near selects the near-jump rule (far-jump is the default)."},
     {"search", run_search,
-     "search [--near] [--depth D] [--time MS] [--ponder] [--verbose] POSITION SIDE\n"
-     "      Searches the move of SIDE (default depth 64, time 1000 ms) and prints\n"
-     "      'bestmove FROM TO score S depth D nodes N time MS'. --ponder thinks as on\n"
-     "      the opponent's time and is stopped after MS; --verbose prints the progress."},
+     "search [--near] [--depth D] [--time MS] [--nodes N] [--ponder] [--verbose] POSITION SIDE\n"
+     "      Searches the move of SIDE (depth 1-64, default 64; time in ms, default 1000;\n"
+     "      no node limit by default) and prints\n"
+     "      'bestmove FROM TO score S depth D nodes N time MS'. FROM 0 means no move:\n"
+     "      SIDE has no legal move, or the game is over, which a line\n"
+     "      'info string side P has already won' (2v2: 'team T') says first; the\n"
+     "      score is then 10000 when SIDE has won, -10000 when it has lost.\n"
+     "      --ponder thinks as on the opponent's time until stopped after MS: it\n"
+     "      predicts SIDE's move, then prepares the other side's reply, printed as\n"
+     "      'bestmove FROM TO reply RFROM RTO score ...' (score and depth of the reply).\n"
+     "      --verbose prints the progress texts."},
     {"bench", run_bench,
      "bench [--depth D]\n"
      "      Searches the built-in positions to a fixed depth from a cleared table and\n"

@@ -3,27 +3,34 @@
 //
 // One Engine object holds the whole state of one player; several engines can
 // live in one process. All calls happen on one thread at a time, except
-// `deadline` (and stop()), which any thread may write to stop a running
-// search at its next clock check.
+// stop() and ponderhit(), which any thread may call while a search runs.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "board/cells.h"
 #include "board/rules.h"
 #include "engine/tt.h"
+#include "engine/zobrist.h"
 
 namespace qingshi {
 
-struct ZobristKeys;
-
-// Time argument of find_move that selects pondering (2^28 - 1 ms).
-constexpr uint32_t PONDER_TIME = 268435455;
-
 // The deepest iteration find_move runs; the table keeps depths in 8 bits.
 constexpr int MAX_SEARCH_DEPTH = 64;
+
+// What one find_move may spend.
+struct SearchLimits {
+  int max_depth = MAX_SEARCH_DEPTH;  // 1..64; other values are clamped
+  uint32_t time_ms = 1000;           // think time; every value is an ordinary time
+  bool infinite = false;             // no time limit: until stop() or ponderhit()
+  // Think on the opponent's time: predict the move of the side asked (even
+  // depths to 8), play it, then prepare the reply (odd depths), until stop().
+  bool ponder = false;
+  uint64_t max_nodes = 0;            // 0: no node limit
+};
 
 // Score values shared with the window.
 constexpr int ABORT_SCORE = 20000;  // the search was stopped; never a score
@@ -82,6 +89,16 @@ class Engine {
   bool load_position(const int8_t* new_board);
   // Sets key_a, key_b for the engine board with player `side` to move.
   void compute_position_key(int side);
+  // The key compute_position_key gives for `board` with `side` to move in
+  // game mode `mode`.
+  static KeyPair position_key(const Board& board, int side, int mode);
+
+  // The positions of the game so far with their side to move, the root
+  // position included. At the root, a move into a position that is already
+  // there twice scores as a draw (0), so the engine repeats only when it
+  // is not ahead. Empty by default; kept until the caller sets another.
+  void set_history(std::vector<KeyPair> keys) { history_ = std::move(keys); }
+  const std::vector<KeyPair>& history() const { return history_; }
 
   // --- Transposition table (keyed by key_a, key_b) ------------------------
   void tt_clear() { tt_.clear(); }
@@ -104,16 +121,41 @@ class Engine {
   // the best move found (also on abort). Returns the score or ABORT_SCORE.
   int search_root(int side, int depth, Move& best);
 
-  // Iterative deepening at odd depths up to max_depth within time_ms (or
-  // pondering with PONDER_TIME). Returns the score of the last completed
-  // iteration (never ABORT_SCORE) and the best move in `best` (from 0: none).
+  // Iterative deepening at odd depths within `limits`. Returns the score of
+  // the last completed iteration (never ABORT_SCORE) and the best move in
+  // `best`. Whenever `side` has a legal move, `best` is one: the first
+  // iteration runs to its end whatever the limits (or, if every root move is
+  // filtered, the first move in root order is returned). A side that has
+  // already won gets no move and WIN_SCORE. When pondering has switched
+  // sides, `best` is the reply of the other side to ponder_move.
+  int find_move(int side, const SearchLimits& limits, Move& best);
+  // An ordinary timed search.
   int find_move(int side, int max_depth, uint32_t time_ms, Move& best);
   // Deepest completed root iteration of the last find_move (-1: none); the
   // stored depth when it started from a stored result and searched no deeper.
   int completed_depth() const { return completed_depth_; }
 
-  // Stops a running search at its next clock check; safe from any thread.
-  void stop() { deadline.store(0, std::memory_order_relaxed); }
+  // Stops the search at its next clock check; safe from any thread. The
+  // request sticks until clear_stop(), so a stop that comes before the search
+  // has started still ends it.
+  void stop() { stop_flag_.store(true, std::memory_order_relaxed); }
+  // Withdraws a stop (and a ponderhit). The owner calls it before starting a
+  // search, on its own thread, before handing the search to a worker.
+  void clear_stop() {
+    stop_flag_.store(false, std::memory_order_relaxed);
+    hit_.store(false, std::memory_order_relaxed);
+  }
+  bool stop_requested() const { return stop_flag_.load(std::memory_order_relaxed); }
+  // A running infinite (or pondering) search now ends time_ms from now; safe
+  // from any thread, and kept like a stop when it comes before the search.
+  void ponderhit(uint32_t time_ms);
+
+  // On the engine board: `player` has finished (its ten pieces fill its
+  // target triangle, or every target hole is occupied and one of them by
+  // its own piece), and the side of `side` has won (1v1: that player has
+  // finished; 2v2: both players of its team have).
+  bool player_finished(int player) const;
+  bool side_has_won(int side) const;
 
   void set_progress_sink(ProgressSink* sink) { sink_ = sink; }
   // The tick source; steady_tick_ms unless a test injects another.
@@ -136,9 +178,9 @@ class Engine {
   LegalDestsFn legal_dests_12 = legal_dests_far_12;
   LegalDestsFn legal_dests_34 = legal_dests_far_34;
 
-  uint64_t node_count = 0;            // recursive search calls since find_move began
-  uint32_t search_start = 0;          // tick count when find_move began
-  std::atomic<uint32_t> deadline{0};  // stop time; 0 stops the search
+  uint64_t node_count = 0;                // recursive search calls since find_move began
+  std::atomic<uint32_t> search_start{0};  // tick count when find_move began
+  std::atomic<uint32_t> deadline{0};      // tick count at which the time is up
   Move ponder_move;                   // predicted move played while pondering
   Move hint_move;                     // best move last hinted on the board
 
@@ -149,8 +191,13 @@ class Engine {
   int static_score_of() const {  // static_score(P) with the player fixed at compile time
     return (piece_sum[P] - piece_sum[3 - P]) + 2 * (rear_value[P] - rear_value[3 - P]);
   }
-  // The clock check of the recursive search: true when the search must stop.
+  // The clock check of the recursive search, every 131072 calls and when
+  // node_count reaches max_nodes: true when the search must stop.
   bool clock_expired();
+  // A stop, the time or the node limit has been reached.
+  bool limits_reached() const;
+  // The position with key (a, b) is in the history twice or more.
+  bool repeats_twice(uint32_t a, uint32_t b) const;
   // The piece of `side` on f may move to t under the rules in force.
   bool playable(int side, int f, int t) const;
   int32_t dests_12(int8_t from, int8_t* dests) const {
@@ -163,6 +210,16 @@ class Engine {
   int game_mode_ = 1;
   bool far_rule_ = true;  // legal_dests_12 is legal_dests_far_12
   int completed_depth_ = -1;
+  uint64_t next_check_ = 0;       // node_count of the next clock check
+  uint64_t max_nodes_ = 0;        // of the running find_move; 0: none
+  bool limits_armed_ = true;
+  std::vector<KeyPair> history_;      // false while the first iteration must complete
+  Move first_root_move_;          // the first move the last root search took up
+  std::atomic<bool> stop_flag_{false};
+  std::atomic<bool> infinite_{false};
+  std::atomic<bool> hit_{false};  // a ponderhit came: hit_tick_ + hit_time_ ends the search
+  std::atomic<uint32_t> hit_tick_{0};
+  std::atomic<uint32_t> hit_time_{0};
   ProgressSink* sink_ = nullptr;
   ClockFn clock_ = steady_tick_ms;
 };

@@ -36,4 +36,21 @@ void Engine::compute_sums() {
   }
 }
 
+bool Engine::player_finished(int player) const {
+  if (player < 1 || player > 4) return false;
+  static constexpr int TARGET_OF[5] = {0, 2, 1, 4, 3};  // whose start triangle is the target
+  bool own = false;
+  for (int8_t c : start_cells[TARGET_OF[player]]) {
+    if (board[c] == 0) return false;
+    own |= board[c] == player;
+  }
+  return own;
+}
+
+bool Engine::side_has_won(int side) const {
+  if (game_mode_ != 2) return player_finished(side);
+  const int mate = side <= 2 ? 3 - side : 7 - side;
+  return player_finished(side) && player_finished(mate);
+}
+
 }  // namespace qingshi

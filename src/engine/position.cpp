@@ -39,21 +39,34 @@ bool Engine::load_position(const int8_t* new_board) {
   return count[1] == 10 && (count[2] == 0 || count[2] == 10);
 }
 
-void Engine::compute_position_key(int side) {
+KeyPair Engine::position_key(const Board& board, int side, int mode) {
+  const ZobristKeys& keys = zobrist_keys();
   uint32_t a = 0, b = 0;
   for (int c = 1; c <= NUM_CELLS; ++c) {
-    a ^= keys_->cell_keys_a[c][board[c]];
-    b ^= keys_->cell_keys_b[c][board[c]];
+    a ^= keys.cell_keys_a[c][board[c]];
+    b ^= keys.cell_keys_b[c][board[c]];
   }
-  if (game_mode_ == 2) {
-    a ^= keys_->team_side_keys_a[side];
-    b ^= keys_->team_side_keys_b[side];
+  if (mode == 2) {
+    a ^= keys.team_side_keys_a[side];
+    b ^= keys.team_side_keys_b[side];
   } else if (side == 1) {
-    a ^= keys_->side_key_a;
-    b ^= keys_->side_key_b;
+    a ^= keys.side_key_a;
+    b ^= keys.side_key_b;
   }
-  key_a = a;
-  key_b = b;
+  return {a, b};
+}
+
+void Engine::compute_position_key(int side) {
+  const KeyPair k = position_key(board, side, game_mode_);
+  key_a = k.a;
+  key_b = k.b;
+}
+
+bool Engine::repeats_twice(uint32_t a, uint32_t b) const {
+  int seen = 0;
+  for (const KeyPair& k : history_)
+    if (k.a == a && k.b == b && ++seen == 2) return true;
+  return false;
 }
 
 }  // namespace qingshi

@@ -30,7 +30,7 @@ std::string best_line_text(Move ponder, int from, int to, int depth, int score) 
 
 void Engine::show_speed() {
   if (!sink_) return;
-  uint32_t e = clock_() - search_start + 1;
+  uint32_t e = clock_() - search_start.load(std::memory_order_relaxed) + 1;
   if (e == 0) e = 1;  // only after 2^32 ms
   sink_->set_panel_text(1, speed_text(e, node_count));
 }

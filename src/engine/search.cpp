@@ -30,12 +30,35 @@ constexpr int cut_probe_depth(int depth) {
 bool Engine::clock_expired() {
   show_speed();
   if (sink_) sink_->process_messages();
-  uint32_t now = clock_();
-  uint32_t limit = deadline.load(std::memory_order_relaxed);
-  if (limit == 0) return true;
-  // Compare elapsed times, so that a deadline past the wrap of the tick
-  // count still lies in the future.
-  return now - search_start > limit - search_start;
+  // An expiring check leaves node_count where it is, so that every later
+  // call checks again and aborts at once.
+  if (limits_armed_ && limits_reached()) return true;
+  next_check_ = (node_count | CLOCK_MASK) + 1;
+  if (limits_armed_ && max_nodes_ > node_count && max_nodes_ < next_check_) next_check_ = max_nodes_;
+  return false;
+}
+
+bool Engine::limits_reached() const {
+  if (stop_flag_.load(std::memory_order_relaxed)) return true;
+  if (max_nodes_ != 0 && node_count >= max_nodes_) return true;
+  // Elapsed times, so that a deadline past the wrap of the tick count still
+  // lies in the future.
+  const uint32_t start = search_start.load(std::memory_order_relaxed);
+  const uint32_t elapsed = clock_() - start;
+  if (infinite_.load(std::memory_order_relaxed)) {
+    if (!hit_.load(std::memory_order_acquire)) return false;
+    // A ponderhit that came before the search started counts from the start.
+    const int32_t hit_at = static_cast<int32_t>(hit_tick_.load(std::memory_order_relaxed) - start);
+    return elapsed > uint64_t{static_cast<uint32_t>(hit_at < 0 ? 0 : hit_at)} +
+                         hit_time_.load(std::memory_order_relaxed);
+  }
+  return elapsed > deadline.load(std::memory_order_relaxed) - start;
+}
+
+void Engine::ponderhit(uint32_t time_ms) {
+  hit_tick_.store(clock_(), std::memory_order_relaxed);
+  hit_time_.store(time_ms, std::memory_order_relaxed);
+  hit_.store(true, std::memory_order_release);
 }
 
 bool Engine::playable(int side, int f, int t) const {
@@ -47,8 +70,9 @@ template <int P>
 int Engine::search_player(int alpha, int beta, int depth, bool probe_allowed) {
   constexpr int O = 3 - P;
 
-  // Clock check every 131072 calls; an aborting call is not counted.
-  if ((node_count & CLOCK_MASK) == 0 && clock_expired()) return ABORT_SCORE;
+  // Clock check every 131072 calls (and at the node limit); an aborting call
+  // is not counted.
+  if (node_count >= next_check_ && clock_expired()) return ABORT_SCORE;
   ++node_count;
 
   // Static score and the futility cuts.
@@ -233,6 +257,7 @@ int Engine::search_reply(int alpha, int beta, int depth, int player, bool probe_
 }
 
 int Engine::search_root(int side, int n, Move& out) {
+  first_root_move_ = Move{};
   far_rule_ = legal_dests_12 == legal_dests_far_12;
   compute_position_key(side);
   const uint32_t root_key_a = key_a;
@@ -245,6 +270,7 @@ int Engine::search_root(int side, int n, Move& out) {
   const KeyPair(&move_keys)[128][128] =
       one_v_one ? keys_->move_keys[side] : keys_->team_move_keys[side];
   LegalDestsFn dests_fn = side >= 3 ? legal_dests_34 : legal_dests_12;
+  const bool check_history = !history_.empty();
   int best = -WIN_SCORE;
 
   // Pieces from the rearmost (lowest progress) forward, by the exchange pass.
@@ -290,6 +316,7 @@ int Engine::search_root(int side, int n, Move& out) {
     for (int m = 0; m < n_dests; ++m) {
       const int t = dests.cells[m];
       if (k >= 0 && f == f0 && t == t0) continue;
+      if (first_root_move_.from == 0) first_root_move_ = Move{static_cast<int8_t>(f), static_cast<int8_t>(t)};
       show_current_move(f, t, n);
       compute_sums();
       if (one_v_one) {
@@ -313,6 +340,9 @@ int Engine::search_root(int side, int n, Move& out) {
       bool scout_aborted = false;
       if ((side == 1 && piece_sum[1] >= 1060) || (side == 2 && piece_sum[2] >= 1060)) {
         score = WIN_SCORE;
+      } else if (check_history &&
+                 repeats_twice(root_key_a ^ move_keys[f][t].a, root_key_b ^ move_keys[f][t].b)) {
+        score = 0;  // the third time this position comes: a draw
       } else if (n < 6 || best == -WIN_SCORE) {
         score = -search_reply(-WIN_SCORE, -best, n - 1, next, false);
       } else {

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cstdlib>
+#include <vector>
 
 #include "ui/about_box.h"
 #include "ui/artwork.h"
@@ -362,16 +363,28 @@ void TA::after_game_change(bool repaint) {
   start_next_turn();
 }
 
+bool TA::load_engine_position() {
+  // A board the engine cannot hold (set up in edit mode) gets no search.
+  if (!engine_->load_position(game_.board().data())) return false;
+  // The positions of the game so far, the current one included, so that the
+  // engine avoids repeating them when it is not behind.
+  std::vector<KeyPair> keys;
+  keys.reserve(static_cast<size_t>(game_.ply()) + 1);
+  for (int k = 0; k <= game_.ply(); ++k)
+    keys.push_back(Engine::position_key(game_.board_at(k), game_.side_at(k), game_.mode()));
+  engine_->set_history(std::move(keys));
+  return true;
+}
+
 void TA::start_computer_search() {
-  // A board the engine cannot hold (edit mode) gets no computer move.
-  if (!engine_->load_position(game_.board().data())) return;
+  if (!load_engine_position()) return;
   set_thinking(true);
   board_->set_hint({});
   search_->start(game_.side_to_move(), think_time_, false);
 }
 
 void TA::start_pondering() {
-  if (!engine_->load_position(game_.board().data())) return;
+  if (!load_engine_position()) return;
   board_->set_hint({});
   search_->start(game_.side_to_move(), 0, true);
 }

@@ -106,6 +106,9 @@ class TA : public QWidget {
   void after_game_change(bool repaint);
   bool computer_plays(int player) const;
   bool may_ponder() const;
+  // Loads the game's position and history into the engine; false when the
+  // engine cannot hold the board.
+  bool load_engine_position();
   void start_computer_search();
   void start_pondering();
   // Stops whatever search runs and waits for it; the computer's own move is

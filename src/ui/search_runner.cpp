@@ -24,19 +24,18 @@ void SearchRunner::start(int side, uint32_t time_ms, bool pondering) {
   ++searches_started_;
   running_ = true;
   pondering_ = pondering;
-  stop_requested_ = false;
-  const uint32_t time = pondering ? PONDER_TIME : time_ms;
-  thread_ = std::thread([this, side, time] {
+  SearchLimits limits;
+  limits.time_ms = time_ms;
+  limits.ponder = pondering;
+  engine_.clear_stop();  // before the worker exists: a later stop() always holds
+  thread_ = std::thread([this, side, limits] {
     Move best;
-    const int score = engine_.find_move(side, MAX_SEARCH_DEPTH, time, best);
+    const int score = engine_.find_move(side, limits, best);
     report({Report::DONE, score, best, {}});
   });
 }
 
-void SearchRunner::stop() {
-  stop_requested_ = true;
-  engine_.stop();
-}
+void SearchRunner::stop() { engine_.stop(); }
 
 std::optional<SearchOutcome> SearchRunner::stop_and_wait() {
   if (!running_) return std::nullopt;
@@ -100,10 +99,5 @@ void SearchRunner::deliver() {
 void SearchRunner::set_panel_text(int panel, const std::string& text) { report({Report::PANEL, panel, {}, text}); }
 
 void SearchRunner::hint_changed(Move hint) { report({Report::HINT, 0, hint, {}}); }
-
-// A stop that came before find_move set its own deadline is repeated here.
-void SearchRunner::process_messages() {
-  if (stop_requested_.load(std::memory_order_relaxed)) engine_.stop();
-}
 
 }  // namespace qingshi::ui

@@ -7,13 +7,12 @@
 // stop_and_wait() returned). Everything the worker reports goes into a queue
 // under our own mutex; the worker then posts a wake-up, a queued call of
 // deliver() on the window thread, which drains the queue there. No data and
-// no Qt object crosses threads any other way; the other cross-thread writes
-// are the engine's atomic stop and stop_requested_.
+// no Qt object crosses threads any other way; the other cross-thread call is
+// the engine's stop(), an atomic flag.
 #pragma once
 
 #include <QObject>
 #include <QString>
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -39,8 +38,9 @@ class SearchRunner : public QObject, private ProgressSink {
   explicit SearchRunner(Engine& engine);
   ~SearchRunner() override;  // stops and joins a running search, delivers nothing
 
-  // Starts find_move(side, 64, time_ms) on the position the engine holds;
-  // pondering searches the human's position until stopped. Nothing may be
+  // Starts a search for `side` on the position and history the engine
+  // holds: the computer's move within time_ms, or pondering (predicting the
+  // human's move and preparing the reply) until stopped. Nothing may be
   // running.
   void start(int side, uint32_t time_ms, bool pondering);
   // A search has started and its result has not been delivered or dropped.
@@ -51,8 +51,8 @@ class SearchRunner : public QObject, private ProgressSink {
   int searches_ended() const { return searches_ended_; }
 
   // Makes the running search return at its next clock check; its result is
-  // delivered as usual. A request made before the search has set its own
-  // deadline still holds.
+  // delivered as usual. The request holds even when it comes before the
+  // search has started.
   void stop();
   // Stops the running search and waits for its thread to end. Progress not
   // yet shown is dropped and `finished` is not emitted: the caller gets what
@@ -75,7 +75,6 @@ class SearchRunner : public QObject, private ProgressSink {
   // ProgressSink, called on the worker thread.
   void set_panel_text(int panel, const std::string& text) override;
   void hint_changed(Move hint) override;
-  void process_messages() override;
 
   // Queues a report (worker thread) and wakes the window thread when the
   // queue was empty; one wake-up drains everything queued before it runs.
@@ -86,7 +85,6 @@ class SearchRunner : public QObject, private ProgressSink {
 
   Engine& engine_;
   std::thread thread_;
-  std::atomic<bool> stop_requested_{false};
   std::mutex mutex_;
   std::vector<Report> reports_;  // guarded by mutex_
   bool running_ = false;

@@ -1,0 +1,388 @@
+// Search limits: every time, depth, node limit and stop gives a legal move
+// (or says the game is over), a stop is never lost, ponderhit ends an
+// infinite search. Waits are watchdogs only.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "engine/engine.h"
+#include "engine_test_util.h"
+
+namespace qingshi {
+namespace {
+
+using test::board_of;
+
+constexpr auto WATCHDOG = std::chrono::seconds(60);
+
+bool contains(const std::vector<Move>& moves, Move m) {
+  return std::find(moves.begin(), moves.end(), m) != moves.end();
+}
+
+// Player 1 fills its target; player 2 has left its start triangle.
+Board won_by_player1() {
+  return board_of({112, 113, 114, 115, 116, 117, 118, 119, 120, 121}, {11, 12, 13, 14, 24, 25, 26, 36, 37, 47});
+}
+
+struct Position {
+  const char* name;
+  Board board;
+  int mode;
+  int side;
+  bool won;  // `side` has already won
+};
+
+std::vector<Position> positions() {
+  return {
+      {"start side 2", start_board(1), 1, 2, false},
+      {"start side 1", start_board(1), 1, 1, false},
+      {"start4 side 2", start_board(2), 2, 2, false},
+      {"start4 side 3", start_board(2), 2, 3, false},
+      {"won by side 1", won_by_player1(), 1, 1, true},
+  };
+}
+
+struct Limit {
+  const char* name;
+  SearchLimits limits;
+  bool stop_first;  // stop() before find_move starts
+};
+
+std::vector<Limit> limit_table() {
+  auto make = [](int depth, uint32_t time, bool ponder, uint64_t nodes) {
+    SearchLimits l;
+    l.max_depth = depth;
+    l.time_ms = time;
+    l.ponder = ponder;
+    l.max_nodes = nodes;
+    return l;
+  };
+  return {
+      {"time 0", make(64, 0, false, 0), false},
+      {"time 1", make(64, 1, false, 0), false},
+      {"time 268435455, depth 5", make(5, 268435455, false, 0), false},
+      {"depth 1", make(1, 268435455, false, 0), false},
+      {"depth 100 (clamped), time 0", make(100, 0, false, 0), false},
+      {"depth 0 (clamped to 1)", make(0, 268435455, false, 0), false},
+      {"nodes 1", make(64, 268435455, false, 1), false},
+      {"ponder, time 0, stopped at once", make(64, 0, true, 0), true},
+      {"time 268435455, stopped at once", make(64, 268435455, false, 0), true},
+  };
+}
+
+// The move `best` of find_move for `side` from `board` is legal; after a
+// pondering switch, ponder_move is `side`'s and `best` the reply to it.
+void expect_legal_result(const Board& board, int mode, int side, const Engine& e, Move best,
+                         const std::string& what) {
+  Engine check;
+  check.set_game_mode(mode);
+  check.set_up_evaluation(false);
+  ASSERT_TRUE(check.load_position(board.data())) << what;
+  std::vector<Move> legal = test::legal_moves(check, side);
+  if (e.ponder_move.from != 0) {
+    ASSERT_TRUE(contains(legal, e.ponder_move)) << what;
+    Board after = board;
+    after[e.ponder_move.from] = 0;
+    after[e.ponder_move.to] = static_cast<int8_t>(side);
+    ASSERT_TRUE(check.load_position(after.data()));
+    legal = test::legal_moves(check, player_after(mode, side));
+  }
+  EXPECT_TRUE(contains(legal, best)) << what << ": " << int(best.from) << "->" << int(best.to);
+}
+
+TEST(Limits, EveryLimitGivesALegalMoveOrSaysTheGameIsWon) {
+  for (const Position& p : positions()) {
+    for (const Limit& l : limit_table()) {
+      const std::string what = std::string(p.name) + ", " + l.name;
+      Engine e;
+      e.set_game_mode(p.mode);
+      e.set_up_evaluation(false);
+      ASSERT_TRUE(e.load_position(p.board.data())) << what;
+      EXPECT_EQ(e.side_has_won(p.side), p.won) << what;
+      e.clear_stop();
+      if (l.stop_first) e.stop();
+      Move best;
+      auto result = std::async(std::launch::async, [&] { return e.find_move(p.side, l.limits, best); });
+      ASSERT_EQ(result.wait_for(WATCHDOG), std::future_status::ready) << what << ": watchdog";
+      const int score = result.get();
+      EXPECT_NE(score, ABORT_SCORE) << what;
+      EXPECT_LE(e.completed_depth(), MAX_SEARCH_DEPTH) << what;
+      if (p.won) {
+        EXPECT_EQ(best, Move{}) << what;
+        EXPECT_EQ(score, WIN_SCORE) << what;
+        continue;
+      }
+      EXPECT_GE(e.completed_depth(), l.limits.ponder ? 0 : 1) << what << ": the first iteration completes";
+      expect_legal_result(p.board, p.mode, p.side, e, best, what);
+      if (l.limits.max_depth == 1 && !l.stop_first) {
+        EXPECT_EQ(e.completed_depth(), 1) << what;
+      }
+    }
+  }
+}
+
+TEST(Limits, WonAndLostSidesInBothModes) {
+  struct Case {
+    Board board;
+    int mode;
+    bool won[5];
+  } cases[] = {
+      {won_by_player1(), 1, {false, true, false, false, false}},
+      {start_board(1), 1, {false, false, false, false, false}},
+      // Player 1's target full, one hole with its own piece: it has finished.
+      {board_of({112, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {113, 114, 115, 116, 117, 118, 119, 120, 121, 61}), 1,
+       {false, true, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    Engine e;
+    e.set_game_mode(c.mode);
+    ASSERT_TRUE(e.load_position(c.board.data()));
+    for (int s = 1; s <= 2; ++s) EXPECT_EQ(e.side_has_won(s), c.won[s]) << s;
+  }
+  // 2v2: a team wins only when both of its players have finished.
+  auto board4 = [](bool one, bool two, bool three, bool four) {
+    Board b{};
+    const bool done[5] = {false, one, two, three, four};
+    static constexpr int TARGET_OF[5] = {0, 2, 1, 4, 3};
+    // A player who has not finished stands in the centre, out of every triangle.
+    int centre[61], n = 0;
+    for (int c = 1; c <= NUM_CELLS; ++c)
+      if (cell_zone[c] == ZONE_CENTRE) centre[n++] = c;
+    for (int p = 1; p <= 4; ++p)
+      for (int i = 0; i < 10; ++i)
+        b[done[p] ? start_cells[TARGET_OF[p]][i] : centre[10 * (p - 1) + i]] = static_cast<int8_t>(p);
+    return b;
+  };
+  struct Case4 {
+    bool finished[5];
+    bool team1, team2;
+  } cases4[] = {
+      {{false, true, false, false, false}, false, false},
+      {{false, true, true, false, false}, true, false},
+      {{false, false, false, true, true}, false, true},
+      {{false, true, false, true, false}, false, false},
+  };
+  for (const Case4& c : cases4) {
+    Engine e;
+    e.set_game_mode(2);
+    e.set_up_evaluation(false);
+    const Board b = board4(c.finished[1], c.finished[2], c.finished[3], c.finished[4]);
+    ASSERT_TRUE(e.load_position(b.data()));
+    for (int p = 1; p <= 4; ++p) {
+      EXPECT_EQ(e.player_finished(p), c.finished[p]) << p;
+      EXPECT_EQ(e.side_has_won(p), p <= 2 ? c.team1 : c.team2) << p;
+    }
+  }
+}
+
+// A stop that comes before, while or just after find_move starts always ends
+// the search, and the search still returns a legal move.
+TEST(Limits, StopRaceNeverLosesTheStopNorTheMove) {
+  Board b = start_board(1);
+  Engine check;
+  ASSERT_TRUE(check.load_position(b.data()));
+  const std::vector<Move> legal = test::legal_moves(check, 2);
+  for (int round = 0; round < 200; ++round) {
+    for (bool ponder : {false, true}) {
+      Engine& e = check;  // one engine, reloaded each round as a front end does
+      ASSERT_TRUE(e.load_position(b.data()));
+      e.clear_stop();
+      SearchLimits limits;
+      limits.ponder = ponder;
+      limits.infinite = !ponder;
+      Move best;
+      std::promise<void> go;
+      std::shared_future<void> gate = go.get_future().share();
+      std::thread stopper([&] {
+        gate.wait();
+        // Spread the stop over the start of the search.
+        for (int spin = 0; spin < (round % 50) * 20; ++spin) std::this_thread::yield();
+        e.stop();
+      });
+      auto result = std::async(std::launch::async, [&] {
+        gate.wait();
+        return e.find_move(2, limits, best);
+      });
+      go.set_value();
+      const bool returned = result.wait_for(WATCHDOG) == std::future_status::ready;
+      if (!returned) e.stop();
+      stopper.join();
+      ASSERT_TRUE(returned) << "round " << round << (ponder ? " ponder" : "") << ": the stop was lost";
+      result.get();
+      if (e.ponder_move.from == 0) {
+        EXPECT_TRUE(contains(legal, best)) << "round " << round << ": " << int(best.from) << "->" << int(best.to);
+      } else {
+        EXPECT_TRUE(contains(legal, e.ponder_move)) << "round " << round;
+      }
+    }
+  }
+}
+
+TEST(Limits, StopBeforeTheSearchSticksUntilCleared) {
+  Engine e;
+  Board b = start_board(1);
+  ASSERT_TRUE(e.load_position(b.data()));
+  e.stop();
+  SearchLimits limits;
+  limits.infinite = true;
+  Move best;
+  e.find_move(2, limits, best);
+  EXPECT_EQ(e.completed_depth(), 1) << "only the first iteration";
+  EXPECT_TRUE(e.stop_requested());
+  e.find_move(2, limits, best);
+  EXPECT_EQ(e.completed_depth(), 1) << "still stopped";
+  e.clear_stop();
+  limits.infinite = false;
+  limits.max_depth = 5;
+  e.set_up_evaluation(false);
+  e.find_move(2, limits, best);
+  EXPECT_EQ(e.completed_depth(), 5);
+}
+
+TEST(Limits, NodeLimitIsExact) {
+  Engine one;
+  ASSERT_TRUE(one.load_position(start_board(1).data()));
+  Move first;
+  one.find_move(2, 1, 1000, first);
+  const uint64_t first_iteration = one.node_count;
+  ASSERT_GT(first_iteration, 1u);
+  for (uint64_t limit : {uint64_t{1}, uint64_t{500}, uint64_t{131071}, uint64_t{131072}, uint64_t{131073}, uint64_t{300000}}) {
+    Engine e;
+    ASSERT_TRUE(e.load_position(start_board(1).data()));
+    SearchLimits limits;
+    limits.infinite = true;
+    limits.max_nodes = limit;
+    Move best;
+    e.find_move(2, limits, best);
+    // The first iteration completes whatever the limit.
+    EXPECT_EQ(e.node_count, std::max(limit, first_iteration)) << limit;
+    EXPECT_NE(best.from, 0);
+  }
+}
+
+TEST(Limits, PonderhitEndsAnInfiniteSearch) {
+  for (bool before : {true, false}) {
+    Engine e;
+    ASSERT_TRUE(e.load_position(start_board(1).data()));
+    e.clear_stop();
+    SearchLimits limits;
+    limits.infinite = true;
+    if (before) e.ponderhit(20);  // kept, like a stop, until the search runs
+    Move best;
+    auto result = std::async(std::launch::async, [&] { return e.find_move(2, limits, best); });
+    if (!before) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      e.ponderhit(20);
+    }
+    const bool returned = result.wait_for(WATCHDOG) == std::future_status::ready;
+    if (!returned) e.stop();
+    ASSERT_TRUE(returned) << (before ? "before" : "during") << ": ponderhit lost";
+    result.get();
+    EXPECT_FALSE(e.stop_requested());
+    EXPECT_NE(best.from, 0);
+  }
+}
+
+// Every root move filtered: the first move in root order is returned.
+TEST(Limits, AllRootMovesFilteredGivesTheFirstInRootOrder) {
+  Engine e;
+  Board b = test::board_with({{61, 1}});
+  e.set_up_evaluation(true);
+  e.load_position(b.data());  // refused for the count of pieces, but held
+  // Every step of the lone piece loses 20 points: all filtered at the root.
+  for (int t : {51, 52, 60, 62, 70, 71}) e.progress[1][t] = static_cast<int8_t>(e.progress[1][61] - 20);
+  test::RecordingSink sink;
+  e.set_progress_sink(&sink);
+  Move best;
+  EXPECT_EQ(e.find_move(1, 5, 1000, best), -WIN_SCORE);
+  ASSERT_FALSE(sink.panel(3).empty());
+  EXPECT_EQ(current_move_text(best.from, best.to, 1), sink.panel(3).front());
+}
+
+// --- Repetition at the root ----------------------------------------------------
+
+namespace repetition {
+
+// The key of `b` after (f, t) by `side`, with the other side to move.
+KeyPair key_after(Board b, int side, Move m) {
+  b[m.from] = 0;
+  b[m.to] = static_cast<int8_t>(side);
+  return Engine::position_key(b, 3 - side, 1);
+}
+
+TEST(Repetition, PositionKeyMatchesTheEnginesKey) {
+  for (int mode : {1, 2}) {
+    Engine e;
+    e.set_game_mode(mode);
+    Board b = start_board(mode);
+    b[61] = b[mode == 2 ? 14 : 10];
+    b[mode == 2 ? 14 : 10] = 0;
+    ASSERT_TRUE(e.load_position(b.data()));
+    for (int side : {1, 2}) {
+      e.compute_position_key(side);
+      const KeyPair k = Engine::position_key(b, side, mode);
+      EXPECT_EQ(k.a, e.key_a);
+      EXPECT_EQ(k.b, e.key_b);
+    }
+  }
+}
+
+// A history in which the position after the engine's best move has come
+// twice: ahead, the engine plays another move; behind, it takes the draw.
+TEST(Repetition, AvoidsTheThirdRepetitionUnlessBehind) {
+  struct Case {
+    const char* name;
+    Board board;
+    int side;
+    bool ahead;
+  } cases[] = {
+      {"start, side 2 ahead", start_board(1), 2, true},
+      // Side 1 still at home, side 2 well on its way: side 1 is behind.
+      {"side 1 behind", board_of({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {40, 41, 50, 51, 52, 60, 61, 62, 70, 71}), 1, false},
+  };
+  for (const Case& c : cases) {
+    Engine e;
+    ASSERT_TRUE(e.load_position(c.board.data()));
+    Move plain;
+    const int plain_score = e.find_move(c.side, 5, 600000, plain);
+    ASSERT_NE(plain.from, 0) << c.name;
+    ASSERT_EQ(plain_score > 0, c.ahead) << c.name << ": score " << plain_score;
+
+    const KeyPair root = Engine::position_key(c.board, c.side, 1);
+    const KeyPair repeated = key_after(c.board, c.side, plain);
+    const KeyPair other{root.a ^ 1u, root.b};
+    // Once in the history: not yet a third time, the move stays.
+    Engine once;
+    ASSERT_TRUE(once.load_position(c.board.data()));
+    once.set_history({repeated, other, root});
+    Move m1;
+    EXPECT_EQ(once.find_move(c.side, 5, 600000, m1), plain_score) << c.name;
+    EXPECT_EQ(m1, plain) << c.name;
+
+    Engine twice;
+    ASSERT_TRUE(twice.load_position(c.board.data()));
+    twice.set_history({repeated, other, repeated, root});
+    Move m2;
+    const int score = twice.find_move(c.side, 5, 600000, m2);
+    if (c.ahead) {
+      EXPECT_NE(m2, plain) << c.name << ": the repetition is avoided";
+      EXPECT_GT(score, 0) << c.name;
+      const KeyPair after = key_after(c.board, c.side, m2);
+      EXPECT_FALSE(after.a == repeated.a && after.b == repeated.b) << c.name;
+    } else {
+      EXPECT_EQ(score, 0) << c.name << ": the draw is better than the loss";
+      const KeyPair after = key_after(c.board, c.side, m2);
+      EXPECT_TRUE(after.a == repeated.a && after.b == repeated.b) << c.name;
+    }
+    EXPECT_EQ(twice.history().size(), 4u) << "the history is the caller's";
+  }
+}
+
+}  // namespace repetition
+
+}  // namespace
+}  // namespace qingshi
