@@ -426,6 +426,19 @@ class ComputerPlayerTest : public QObject {
     qInfo("computer against computer: %s after %d plies", result_text(w->game().result()), w->game().ply());
   }
 
+  // The team game played by the computer on all four seats ends with a
+  // result like any game.
+  void computerPlaysTheTeamGameToTheResult() {
+    open_window("SearchTimeInMs: 1\n");
+    cmd("NewGame2")->trigger();
+    cmd("CompBoth")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(w->game().over(), 5 * WAIT_MS);
+    QVERIFY(!w->search().running());
+    QCOMPARE(board()->message(), result_message(w->game().result()));
+    QVERIFY(record_is_legal(w->game()));
+    qInfo("2v2, computer on every seat: %s after %d plies", result_text(w->game().result()), w->game().ply());
+  }
+
   // Stop, or choosing a side, hands the board back to people.
   void stopHandsTheBoardBack() {
     open_window("SearchTimeInMs: 3600000\n");
