@@ -100,3 +100,43 @@ qingshi_cli_error_test(result_side_not_number "side must be 1 or 2, got 'x\\n'" 
 qingshi_cli_error_test(result_bad_position "121 characters" result 0123 1)
 qingshi_cli_error_test(result_missing_args "result needs POSITION and SIDE" result start)
 qingshi_cli_error_test(result_unknown_option "unknown option '--near'" result --near start 1)
+
+# ---- Game records ---------------------------------------------------------------
+set(RECORDS ${CMAKE_CURRENT_SOURCE_DIR}/records)
+qingshi_cli_test(game_example
+  "^result \\* plies 6 side 2 position 0110011111000010110000000000000000000000000000000000000000000000000000000000000000000000000000000000002022000002222002220\n$"
+  game ${RECORDS}/example.qsg)
+qingshi_cli_test(game_near_to_the_end
+  "^result blue plies 121 side 1 position 2222222222000000000000000000000000000000000000000000000000000000000000000000000000000000000000100000000100000001100111111\n$"
+  game ${RECORDS}/near_blue_wins.qsg)
+qingshi_cli_test(game_far_draw
+  "^result draw plies 66 side 2 position 2222222202000002000000000000000000000000000000000000000000000000000000000000000000000000000000000000000100000001110111111\n$"
+  game ${RECORDS}/far_draw.qsg)
+qingshi_cli_test(game_2v2
+  "^result \\* plies 6 side 1 position 1111111011333300100000033300000000033000000000030000000000000000000000000440000000000400000000044400002200044440222022222\n$"
+  game ${RECORDS}/two_vs_two.qsg)
+qingshi_cli_test(game_adjudicated "^result red plies 2 side 2 position [0-4]+\n$" game ${RECORDS}/adjudicated.qsg)
+qingshi_cli_test(game_far_jump "^result \\* plies 1 side 1 position [0-4]+\n$" game ${RECORDS}/far_jump_no_rule.qsg)
+# The Rule tag wins over --near.
+qingshi_cli_test(game_rule_tag_wins "^result \\* plies 1 side 1 position [0-4]+\n$"
+                 game --near ${RECORDS}/far_jump_rule_far.qsg)
+add_test(NAME cli.game_stdin
+         COMMAND sh -c "\"$<TARGET_FILE:qingshi-cli>\" game < \"${RECORDS}/example.qsg\"")
+set_tests_properties(cli.game_stdin PROPERTIES PASS_REGULAR_EXPRESSION "^result \\* plies 6 side 2 position [0-4]+\n$")
+add_test(NAME cli.game_stdin_dash
+         COMMAND sh -c "\"$<TARGET_FILE:qingshi-cli>\" game - < \"${RECORDS}/two_vs_two.qsg\"")
+set_tests_properties(cli.game_stdin_dash PROPERTIES PASS_REGULAR_EXPRESSION "^result \\* plies 6 side 1 position [0-4]+\n$")
+
+qingshi_cli_error_test(game_near_refuses_far_jump "line 4: move 1 '61-65': not a legal destination"
+                       game --near ${RECORDS}/far_jump_no_rule.qsg)
+qingshi_cli_error_test(game_bad_hop "line 5: move 3 '121-105': a hop of the path is not a jump"
+                       game ${RECORDS}/bad_hop.qsg)
+qingshi_cli_error_test(game_broken_number "line 2: broken number '3.', expected '2.'" game ${RECORDS}/broken_number.qsg)
+qingshi_cli_error_test(game_bad_result "line 1: Result team1 is no result of a 1v1 game" game ${RECORDS}/bad_result.qsg)
+qingshi_cli_error_test(game_missing_file "cannot open" game ${RECORDS}/no_such_file.qsg)
+qingshi_cli_error_test(game_directory "is not a regular file" game ${RECORDS})
+qingshi_cli_error_test(game_two_files "at most one FILE" game ${RECORDS}/example.qsg ${RECORDS}/example.qsg)
+qingshi_cli_error_test(game_unknown_option "unknown option '--far'" game --far ${RECORDS}/example.qsg)
+add_test(NAME cli.game_stdin_bad
+         COMMAND ${CMAKE_COMMAND} -DCLI=$<TARGET_FILE:qingshi-cli> "-DEXPECT=line 5: move 3 '121-105'"
+                 "-DARGS=game" -DINPUT=${RECORDS}/bad_hop.qsg -P ${CMAKE_CURRENT_SOURCE_DIR}/expect_cli_error.cmake)

@@ -1,4 +1,5 @@
-// qingshi-cli: the headless front end (legal destinations, search, bench).
+// qingshi-cli: the headless front end (legal destinations, search, bench,
+// results, game records).
 #include <cstdio>
 #include <cstring>
 
@@ -44,6 +45,11 @@ const Command COMMANDS[] = {
      "result POSITION SIDE\n"
      "      Prints 'result R', R red, blue, team1, team2 or none: the side that has\n"
      "      finished (where both have, the one that is not SIDE, which moved last)."},
+    {"game", run_game,
+     "game [--near] [FILE]\n"
+     "      Replays the game record FILE (standard input when none or '-') and prints\n"
+     "      'result R plies N side S position P'. A Rule tag in the record wins over\n"
+     "      --near (the rule for records without one)."},
 };
 
 void print_help(FILE* out) {

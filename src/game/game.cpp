@@ -257,15 +257,17 @@ void Game::truncate() {
   }
 }
 
-int Game::occurrences(const Snapshot& s) const {
+bool Game::seen_twice(const Snapshot& s) const {
   auto it = plies_by_key_.find(s.key);
-  if (it == plies_by_key_.end()) return 0;
+  if (it == plies_by_key_.end()) return false;
+  // Stops at the second: free moves after a draw may repeat a position
+  // without end, and the count must stay cheap.
   int n = 0;
   for (int k : it->second) {
     const Snapshot& o = snapshots_[static_cast<size_t>(k)];
-    n += o.board == s.board && o.side == s.side;
+    if (o.board == s.board && o.side == s.side && ++n == 2) return true;
   }
-  return n;
+  return false;
 }
 
 void Game::push(GameMove move, const Board& board, int mover) {
@@ -276,7 +278,7 @@ void Game::push(GameMove move, const Board& board, int mover) {
   s.key = position_key(board, s.side);
   s.result = result_of(board, mode_, mover);
   // A finish stands over a repetition; the third occurrence draws.
-  if (s.result == Result::None && occurrences(s) >= 2) s.result = Result::Draw;
+  if (s.result == Result::None && seen_twice(s)) s.result = Result::Draw;
   moves_.push_back(std::move(move));
   snapshots_.push_back(s);
   ++ply_;

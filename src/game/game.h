@@ -178,8 +178,8 @@ class Game {
   void reset_history(const Board& board, int side);
   // Drops the snapshots and moves after the current ply.
   void truncate();
-  // How often the position of `s` occurs in snapshots_.
-  int occurrences(const Snapshot& s) const;
+  // The position of `s` occurs at least twice in snapshots_.
+  bool seen_twice(const Snapshot& s) const;
 
   int mode_ = MODE_1V1;
   bool near_jump_ = false;
