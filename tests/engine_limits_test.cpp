@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <string>
@@ -200,7 +201,9 @@ TEST(Limits, StopRaceNeverLosesTheStopNorTheMove) {
       std::thread stopper([&] {
         gate.wait();
         // Spread the stop over the start of the search.
-        for (int spin = 0; spin < (round % 50) * 20; ++spin) std::this_thread::yield();
+        std::atomic<int> spin{0};
+        while (spin.fetch_add(1, std::memory_order_relaxed) < (round % 50) * 2000) {
+        }
         e.stop();
       });
       auto result = std::async(std::launch::async, [&] {

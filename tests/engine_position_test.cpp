@@ -213,7 +213,7 @@ TEST(TranspositionTable, ClearLeavesEmptyEntries) {
   tt.store(0x12345678u, 99u, 5, 28, 40, 10, 10);
   tt.clear();
   for (size_t i : {size_t{0}, size_t{0x12345678u >> 10}, TranspositionTable::SIZE - 1}) {
-    const TTEntry& x = tt.entry_at(i);
+    const TTEntry x = tt.entry_at(i);
     EXPECT_EQ(x.key_check, 0u);
     EXPECT_EQ(x.lower, -10000);
     EXPECT_EQ(x.upper, 10000);
@@ -229,13 +229,16 @@ TEST(TranspositionTable, IndexIsKeyAShiftedByTenAndTagTheLowByte) {
   TranspositionTable tt;
   const uint32_t a = 0xFFFFFFFFu, b = 0xCAFEu;
   tt.store(a, b, 3, 1, 2, 5, 5);
-  const TTEntry& x = tt.entry_at(TranspositionTable::SIZE - 1);
+  const TTEntry x = tt.entry_at(TranspositionTable::SIZE - 1);
   EXPECT_EQ(x.key_check, b);
   EXPECT_EQ(x.key_tag, 0xFF);
-  EXPECT_NE(tt.probe(a, b), nullptr);
-  EXPECT_EQ(tt.probe(a ^ 0x100u, b), &x) << "bits 8 and 9 take no part";
-  EXPECT_EQ(tt.probe(a ^ 0x1u, b), nullptr) << "tag differs";
-  EXPECT_EQ(tt.probe(a, b ^ 1u), nullptr) << "check word differs";
+  EXPECT_TRUE(tt.probe(a, b));
+  const std::optional<TTEntry> y = tt.probe(a ^ 0x100u, b);
+  ASSERT_TRUE(y) << "bits 8 and 9 take no part";
+  EXPECT_EQ(y->depth, 3);
+  EXPECT_EQ(y->from, 1);
+  EXPECT_FALSE(tt.probe(a ^ 0x1u, b)) << "tag differs";
+  EXPECT_FALSE(tt.probe(a, b ^ 1u)) << "check word differs";
 }
 
 struct StoreCase {
@@ -270,7 +273,7 @@ TEST(TranspositionTable, StoreRules) {
     const uint32_t a2 = c.same_key ? a1 : a1 ^ 0x01u, b2 = c.same_key ? b1 : 778u;
     tt.store(a1, b1, c.d1, 1, 2, c.l1, c.u1);
     tt.store(a2, b2, c.d2, 3, 4, c.l2, c.u2);
-    const TTEntry& x = tt.slot_of(a1);
+    const TTEntry x = tt.slot_of(a1);
     EXPECT_EQ(x.depth, c.depth) << c.name;
     EXPECT_EQ(x.lower, c.lower) << c.name;
     EXPECT_EQ(x.upper, c.upper) << c.name;
@@ -279,12 +282,29 @@ TEST(TranspositionTable, StoreRules) {
   }
 }
 
+// Other sizes index by more or fewer top bits of key_a.
+TEST(TranspositionTable, SizesFromMegabytes) {
+  struct Case {
+    int mb, bits;
+  } cases[] = {{0, 10}, {1, 16}, {47, 21}, {48, 22}, {95, 22}, {96, 23}, {1 << 20, 28}};
+  for (const Case& c : cases) EXPECT_EQ(TranspositionTable::index_bits_for_mb(c.mb), c.bits) << c.mb;
+  for (int bits : {16, 22, 23}) {
+    TranspositionTable tt(bits);
+    EXPECT_EQ(tt.size(), size_t{1} << bits);
+    const uint32_t a = 0xDEADBEEFu, b = 1234u;
+    tt.store(a, b, 4, 5, 6, 7, 7);
+    EXPECT_EQ(tt.entry_at(a >> (32 - bits)).key_check, b) << bits;
+    EXPECT_TRUE(tt.probe(a, b)) << bits;
+    EXPECT_FALSE(tt.probe(a ^ (1u << (32 - bits)), b)) << bits << ": the lowest index bit counts";
+  }
+}
+
 TEST(TranspositionTable, StoreIntoEmptyEntryAlwaysSucceeds) {
   for (auto [l, u] : {std::pair{-10000, 50}, {50, 10000}, {0, 0}}) {
     TranspositionTable tt;
     tt.store(0x4000u, 5u, 1, 28, 40, l, u);
-    const TTEntry* x = tt.probe(0x4000u, 5u);
-    ASSERT_NE(x, nullptr);
+    const std::optional<TTEntry> x = tt.probe(0x4000u, 5u);
+    ASSERT_TRUE(x);
     EXPECT_EQ(x->lower, l);
     EXPECT_EQ(x->upper, u);
     EXPECT_EQ(x->from, 28);
@@ -374,9 +394,9 @@ TEST(SetUpEvaluation, ClearsTheTable) {
   ASSERT_TRUE(e.load_position(b.data()));
   e.compute_position_key(2);
   e.tt_store(5, 113, 105, 10, 10);
-  ASSERT_NE(e.tt_probe(), nullptr);
+  ASSERT_TRUE(e.tt_probe());
   e.set_up_evaluation(true);
-  EXPECT_EQ(e.tt_probe(), nullptr);
+  EXPECT_FALSE(e.tt_probe());
 }
 
 TEST(Evaluation, StartPositionSums) {

@@ -139,8 +139,8 @@ Move first_move_tried(Engine& e, const Board& b, Move table_move) {
   int score = e.search_player1(-10000, -4000, 4, false);
   EXPECT_GE(score, -4000);
   e.compute_position_key(1);
-  const TTEntry* x = e.tt_probe();
-  EXPECT_NE(x, nullptr);
+  const std::optional<TTEntry> x = e.tt_probe();
+  EXPECT_TRUE(x);
   return x ? Move{x->from, x->to} : Move{};
 }
 
@@ -365,7 +365,7 @@ TEST(Root, StoredMovesBelongToTheStoredPositionsMover) {
     x.board[r.from] = 0;
     x.board[r.to] = 2;
     x.compute_position_key(1);
-    if (const TTEntry* t = x.tt_probe(); t && t->from != 0) {
+    if (const std::optional<TTEntry> t = x.tt_probe(); t && t->from != 0) {
       ++children_stored;
       EXPECT_EQ(x.board[t->from], 1) << r.from << "->" << r.to;
     }
@@ -374,8 +374,8 @@ TEST(Root, StoredMovesBelongToTheStoredPositionsMover) {
   }
   EXPECT_GT(children_stored, 0);
   e.compute_position_key(2);
-  const TTEntry* root = e.tt_probe();
-  ASSERT_NE(root, nullptr);
+  const std::optional<TTEntry> root = e.tt_probe();
+  ASSERT_TRUE(root);
   EXPECT_EQ(e.board[root->from], 2);
 }
 

@@ -21,9 +21,9 @@ run_suite() {
 run_suite release -DCMAKE_BUILD_TYPE=Release
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQINGSHI_SANITIZE=ON -DQINGSHI_BENCH=OFF
-# The window's search runs on a worker thread: its tests also run under
-# ThreadSanitizer.
-echo "== tsan (window tests)"
+# The window's search runs on a worker thread and the engine searches on
+# several threads: their tests also run under ThreadSanitizer.
+echo "== tsan (window and engine threads tests)"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQINGSHI_TSAN=ON -DQINGSHI_BENCH=OFF >/dev/null
-cmake --build build/tsan --target board_view_test main_window_test computer_player_test -- -j"$jobs"
-ctest --test-dir build/tsan --output-on-failure -R '^ui\.'
+cmake --build build/tsan --target board_view_test main_window_test computer_player_test engine_smp_tests -- -j"$jobs"
+ctest --test-dir build/tsan --output-on-failure -R '^(ui|engine_smp)\.'

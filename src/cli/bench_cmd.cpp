@@ -1,6 +1,9 @@
-// qingshi-cli bench [--depth D]: the engine's signature and speed.
+// qingshi-cli bench [--depth D] [--threads N] [--hash MB] [--positions I,J,...]:
+// the engine's signature and speed, and the time to reach a depth.
 #include <chrono>
 #include <cstdio>
+#include <iterator>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/position_arg.h"
@@ -53,26 +56,64 @@ constexpr int DEFAULT_DEPTH = 11;
 
 }  // namespace
 
+// "1,4,5" -> {1, 4, 5}, each 1..count; nothing on bad input.
+std::optional<std::vector<int>> parse_index_list(const std::string& text, int count) {
+  std::vector<int> out;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t comma = text.find(',', pos);
+    if (comma == std::string::npos) comma = text.size();
+    std::optional<long long> i = parse_int(text.substr(pos, comma - pos), 1, count);
+    if (!i) return std::nullopt;
+    out.push_back(static_cast<int>(*i));
+    pos = comma + 1;
+  }
+  return out;
+}
+
 int run_bench(const Args& args) {
-  long long depth = DEFAULT_DEPTH;
+  const int count = static_cast<int>(std::size(POSITIONS));
+  long long depth = DEFAULT_DEPTH, threads = 1, hash_mb = 0;
+  std::vector<int> chosen;
+  for (int i = 1; i <= count; ++i) chosen.push_back(i);
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--depth" && i + 1 < args.size()) {
-      std::optional<long long> d = parse_int(args[++i], 1, 64);
+    const std::string& a = args[i];
+    if ((a == "--depth" || a == "--threads" || a == "--hash" || a == "--positions") && i + 1 == args.size())
+      return usage_error(a + " needs a value");
+    if (a == "--depth") {
+      std::optional<long long> d = parse_int(args[++i], 1, MAX_SEARCH_DEPTH);
       if (!d) return usage_error("depth must be a number from 1 to 64, got " + quoted_input(args[i]));
       depth = *d;
+    } else if (a == "--threads") {
+      std::optional<long long> t = parse_int(args[++i], 1, Engine::MAX_THREADS);
+      if (!t) return usage_error("threads must be a number from 1 to 64, got " + quoted_input(args[i]));
+      threads = *t;
+    } else if (a == "--hash") {
+      std::optional<long long> h = parse_int(args[++i], 1, 1 << 20);
+      if (!h) return usage_error("hash must be a number of MiB from 1 to 1048576, got " + quoted_input(args[i]));
+      hash_mb = *h;
+    } else if (a == "--positions") {
+      std::optional<std::vector<int>> list = parse_index_list(args[++i], count);
+      if (!list)
+        return usage_error("positions must be numbers from 1 to " + std::to_string(count) +
+                           " separated by commas, got " + quoted_input(args[i]));
+      chosen = *list;
     } else {
-      return usage_error("unknown argument " + quoted_input(args[i]));
+      return usage_error("unknown argument " + quoted_input(a));
     }
   }
 
   Engine engine;
-  uint64_t total_nodes = 0;
-  auto started = std::chrono::steady_clock::now();
-  int index = 0;
-  for (const BenchPosition& bp : POSITIONS) {
+  engine.set_threads(static_cast<int>(threads));
+  if (hash_mb != 0) engine.set_hash_mb(static_cast<int>(hash_mb));
+  uint64_t total_nodes = 0, all_threads_nodes = 0;
+  double search_seconds = 0;
+  const auto bench_started = std::chrono::steady_clock::now();
+  for (int index : chosen) {
+    const BenchPosition& bp = POSITIONS[index - 1];
     std::string error;
     std::optional<Board> board = parse_position(bp.position, error);
-    if (!board) return usage_error("built-in position " + std::to_string(index + 1) + ": " + error);
+    if (!board) return usage_error("built-in position " + std::to_string(index) + ": " + error);
     engine.set_game_mode(game_mode_of(*board));
     engine.set_up_evaluation(bp.near_jump);  // also clears the table
     engine.load_position(board->data());
@@ -80,15 +121,24 @@ int run_bench(const Args& args) {
     limits.max_depth = static_cast<int>(depth);
     limits.infinite = true;
     Move best;
+    const auto started = std::chrono::steady_clock::now();
     int score = engine.find_move(bp.side, limits, best);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    search_seconds += seconds;
     total_nodes += engine.node_count;
-    std::printf("position %2d (%s, side %d): bestmove %d %d score %d nodes %llu\n", ++index,
+    all_threads_nodes += engine.total_node_count();
+    std::printf("position %2d (%s, side %d): bestmove %d %d score %d nodes %llu time %.0f ms\n", index,
                 bp.near_jump ? "near" : "far", bp.side, best.from, best.to, score,
-                static_cast<unsigned long long>(engine.node_count));
+                static_cast<unsigned long long>(engine.node_count), seconds * 1000);
   }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("\nNodes searched: %llu\n", static_cast<unsigned long long>(total_nodes));
-  std::printf("Nodes/second: %.0f\n", seconds > 0 ? total_nodes / seconds : 0.0);
+  if (threads > 1)
+    std::printf("Nodes searched by all %lld threads: %llu\n", threads,
+                static_cast<unsigned long long>(all_threads_nodes));
+  // Over the whole run, table clears included, as this figure always was.
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - bench_started).count();
+  std::printf("Search time: %.0f ms\n", search_seconds * 1000);
+  std::printf("Nodes/second: %.0f\n", seconds > 0 ? all_threads_nodes / seconds : 0.0);
   return 0;
 }
 

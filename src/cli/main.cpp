@@ -38,9 +38,12 @@ const Command COMMANDS[] = {
      "      'bestmove FROM TO reply RFROM RTO score ...' (score and depth of the reply).\n"
      "      --verbose prints the progress texts."},
     {"bench", run_bench,
-     "bench [--depth D]\n"
-     "      Searches the built-in positions to a fixed depth from a cleared table and\n"
-     "      prints the total node count (the engine's signature) and the speed."},
+     "bench [--depth D] [--threads N] [--hash MB] [--positions I,J,...]\n"
+     "      Searches the built-in positions (or those listed, numbered from 1) to\n"
+     "      depth D (default 11) from a cleared table and prints each one's nodes and\n"
+     "      time to reach the depth, the total node count (the engine's signature,\n"
+     "      with one thread and the default table) and the speed. --threads searches\n"
+     "      with N threads; --hash sizes the table in MiB."},
     {"result", run_result,
      "result POSITION SIDE\n"
      "      Prints 'result R', R red, blue, team1, team2 or none: the side that has\n"

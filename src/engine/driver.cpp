@@ -45,7 +45,7 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
 
   // Start from a stored exact result of this position.
   compute_position_key(side);
-  if (const TTEntry* e = tt_probe()) {
+  if (const std::optional<TTEntry> e = tt_probe()) {
     if (e->exact() && std::abs(e->lower) < 530 && playable(side, e->from, e->to)) {
       move = Move{e->from, e->to};
       result = e->lower;
@@ -57,7 +57,10 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
   if (ponder) --n;
   bool pushed_history = false;
   // Until a move is in hand the limits wait: the first iteration is cheap.
-  limits_armed_ = move.from != 0;
+  // Helpers have no move to give and stop when told.
+  limits_armed_ = move.from != 0 || helper_index_ != 0;
+  if (helper_index_ % 2 == 1 && n + 2 <= max_depth) n += 2;  // an iteration ahead of the main thread
+  start_helpers(side, limits);
 
   while (n <= max_depth) {
     if (ponder && n >= 10) {
@@ -75,7 +78,7 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
         history_.push_back(KeyPair{key_a, key_b});  // the predicted position, until the end
         pushed_history = true;
       }
-      const TTEntry* e = game_mode_ == 2 ? nullptr : tt_probe();
+      const std::optional<TTEntry> e = game_mode_ == 2 ? std::nullopt : tt_probe();
       if (e && e->exact() && e->lower < 530 && playable(side, e->from, e->to)) {
         move = Move{e->from, e->to};
         result = e->lower;
@@ -84,7 +87,7 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
       } else {
         move = Move{};
         n = 1;
-        limits_armed_ = false;
+        limits_armed_ = helper_index_ != 0;
         completed_depth_ = -1;
       }
     }
@@ -101,6 +104,7 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
     n += 2;
   }
 
+  stop_helpers();
   if (pushed_history) history_.pop_back();
   // Every root move filtered: the first one in root order.
   if (move.from == 0) move = first_root_move_;
@@ -108,6 +112,58 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
   hint_move = Move{};
   best = move;
   return result;
+}
+
+void Engine::set_threads(int n) {
+  n = std::clamp(n, 1, MAX_THREADS);
+  while (threads() > n) helpers_.pop_back();
+  while (threads() < n) {
+    helpers_.push_back(std::unique_ptr<Engine>(new Engine(*this, HelperTag{})));
+    helpers_.back()->helper_index_ = threads() - 1;
+  }
+}
+
+uint64_t Engine::total_node_count() const {
+  uint64_t total = node_count;
+  for (const auto& h : helpers_) total += h->node_count;
+  return total;
+}
+
+void Engine::prepare_helper(Engine& h) const {
+  h.table_ = table_;
+  h.tt_ = tt_;
+  h.game_mode_ = game_mode_;
+  h.far_rule_ = far_rule_;
+  h.legal_dests_12 = legal_dests_12;
+  h.legal_dests_34 = legal_dests_34;
+  for (int p = 0; p < 5; ++p) h.progress[p] = progress[p];
+  h.history_ = history_;
+  h.clock_ = clock_;
+  h.load_position(board.data());
+  h.clear_stop();
+  h.node_count = 0;
+}
+
+void Engine::start_helpers(int side, const SearchLimits& limits) {
+  if (helpers_.empty()) return;
+  SearchLimits helper_limits = limits;
+  helper_limits.infinite = true;  // the main thread ends them
+  helper_limits.max_nodes = 0;
+  helper_threads_.reserve(helpers_.size());
+  for (auto& h : helpers_) {
+    prepare_helper(*h);
+    Engine* helper = h.get();
+    helper_threads_.emplace_back([helper, side, helper_limits] {
+      Move ignored;
+      helper->find_move(side, helper_limits, ignored);
+    });
+  }
+}
+
+void Engine::stop_helpers() {
+  for (auto& h : helpers_) h->stop();
+  for (std::thread& t : helper_threads_) t.join();
+  helper_threads_.clear();
 }
 
 }  // namespace qingshi

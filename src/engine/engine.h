@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/cells.h"
@@ -69,6 +71,7 @@ class Engine {
   // Shares the key tables, allocates and clears the transposition table and
   // sets up the far-jump evaluation of the 1v1 game.
   Engine();
+  ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
@@ -101,11 +104,26 @@ class Engine {
   const std::vector<KeyPair>& history() const { return history_; }
 
   // --- Transposition table (keyed by key_a, key_b) ------------------------
-  void tt_clear() { tt_.clear(); }
-  const TTEntry* tt_probe() const { return tt_.probe(key_a, key_b); }
+  void tt_clear() { tt_->clear(); }
+  std::optional<TTEntry> tt_probe() const { return tt_->probe(key_a, key_b); }
   void tt_store(int depth, int from, int to, int lower, int upper) {
-    tt_.store(key_a, key_b, depth, from, to, lower, upper);
+    tt_->store(key_a, key_b, depth, from, to, lower, upper);
   }
+  const TranspositionTable& table() const { return *tt_; }
+  // Sizes the table to the largest power of two of entries that fits in
+  // `mb` MiB, and clears it. The default table is 2^22 entries (48 MiB).
+  void set_hash_mb(int mb);
+
+  // --- Threads ---------------------------------------------------------------
+  // Search threads of find_move: 1 (the default) searches alone; with n > 1,
+  // n - 1 helper threads search the same position with the same iterative
+  // deepening, every other one an iteration ahead, sharing the table (lazy
+  // SMP). The main thread's result is returned. Clamped to 1..MAX_THREADS.
+  static constexpr int MAX_THREADS = 64;
+  void set_threads(int n);
+  int threads() const { return 1 + static_cast<int>(helpers_.size()); }
+  // Calls of the recursive search by all threads of the last find_move.
+  uint64_t total_node_count() const;
 
   // --- Evaluation ----------------------------------------------------------
   // piece_sum and rear_value of players 1 and 2 from the piece lists.
@@ -205,8 +223,21 @@ class Engine {
                      : legal_dests_near_12(board.data(), from, dests);
   }
 
+  struct HelperTag {};
+  // A helper of `main`: shares its table, owns everything else.
+  Engine(const Engine& main, HelperTag);
+  // Copies what a search reads from the main engine into helper `h`.
+  void prepare_helper(Engine& h) const;
+  // Starts the helpers on the root position; stops and joins them.
+  void start_helpers(int side, const SearchLimits& limits);
+  void stop_helpers();
+
   const ZobristKeys* keys_;
-  TranspositionTable tt_;
+  std::shared_ptr<TranspositionTable> table_;  // shared with the helpers
+  TranspositionTable* tt_;                     // table_.get(), for the search
+  std::vector<std::unique_ptr<Engine>> helpers_;
+  std::vector<std::thread> helper_threads_;
+  int helper_index_ = 0;  // 0: the main engine; k >= 1: helper k
   int game_mode_ = 1;
   bool far_rule_ = true;  // legal_dests_12 is legal_dests_far_12
   int completed_depth_ = -1;

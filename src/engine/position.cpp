@@ -1,5 +1,6 @@
 // Engine start-up, the position copy and its key.
 #include <chrono>
+#include <new>
 
 #include "engine/engine.h"
 #include "engine/zobrist.h"
@@ -11,10 +12,36 @@ uint32_t steady_tick_ms() {
   return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-Engine::Engine() : keys_(&zobrist_keys()) {
+Engine::Engine()
+    : keys_(&zobrist_keys()), table_(std::make_shared<TranspositionTable>()), tt_(table_.get()) {
   // The table clears itself when it is allocated; set_up_evaluation clears
   // it again, as every rule change does.
   set_up_evaluation(false);
+}
+
+Engine::Engine(const Engine& main, HelperTag) : keys_(main.keys_), table_(main.table_), tt_(table_.get()) {}
+
+Engine::~Engine() = default;
+
+void Engine::set_hash_mb(int mb) {
+  const int bits = TranspositionTable::index_bits_for_mb(mb);
+  if (bits == tt_->index_bits()) {
+    tt_->clear();
+    return;
+  }
+  // The old table goes first, so that both are never held at once.
+  for (auto& h : helpers_) h->table_.reset();
+  table_.reset();
+  try {
+    table_ = std::make_shared<TranspositionTable>(bits);
+  } catch (const std::bad_alloc&) {
+    table_ = std::make_shared<TranspositionTable>();  // the default size
+  }
+  tt_ = table_.get();
+  for (auto& h : helpers_) {
+    h->table_ = table_;
+    h->tt_ = tt_;
+  }
 }
 
 bool Engine::load_position(const int8_t* new_board) {

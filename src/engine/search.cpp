@@ -91,18 +91,19 @@ int Engine::search_player(int alpha, int beta, int depth, bool probe_allowed) {
   // Table: bounds at equal depth only; the move whatever the depth.
   int tt_from = 0, tt_to = 0;
   if (depth >= 3) {
-    if (const TTEntry* e = tt_.probe(key_a, key_b)) {
-      if (e->depth == depth) {
-        if (e->lower == e->upper) return e->lower;
-        if (e->upper <= alpha) return e->upper;
-        if (e->upper < beta) beta = e->upper;
-        if (e->lower >= beta) return e->lower;
-        if (e->lower > alpha) alpha = e->lower;
+    TTEntry e;
+    if (tt_->probe(key_a, key_b, e)) {
+      if (e.depth == depth) {
+        if (e.lower == e.upper) return e.lower;
+        if (e.upper <= alpha) return e.upper;
+        if (e.upper < beta) beta = e.upper;
+        if (e.lower >= beta) return e.lower;
+        if (e.lower > alpha) alpha = e.lower;
         if (alpha >= beta) return beta;
       }
-      if (playable(P, e->from, e->to)) {
-        tt_from = e->from;
-        tt_to = e->to;
+      if (playable(P, e.from, e.to)) {
+        tt_from = e.from;
+        tt_to = e.to;
       }
     }
   }
@@ -223,7 +224,7 @@ int Engine::search_player(int alpha, int beta, int depth, bool probe_allowed) {
         best_from = f;
         best_to = t;
         if (best >= beta) {
-          if (depth >= 3 && std::abs(best) < 5000) tt_.store(key_a, key_b, depth, f, t, best, WIN_SCORE);
+          if (depth >= 3 && std::abs(best) < 5000) tt_->store(key_a, key_b, depth, f, t, best, WIN_SCORE);
           return best;
         }
         if (best > alpha) alpha = best;
@@ -235,9 +236,9 @@ int Engine::search_player(int alpha, int beta, int depth, bool probe_allowed) {
   // Store: an upper bound when no move raised alpha, else exact.
   if (depth >= 3 && std::abs(best) < 5000) {
     if (best <= alpha0)
-      tt_.store(key_a, key_b, depth, best_from, best_to, -WIN_SCORE, alpha);
+      tt_->store(key_a, key_b, depth, best_from, best_to, -WIN_SCORE, alpha);
     else
-      tt_.store(key_a, key_b, depth, best_from, best_to, best, best);
+      tt_->store(key_a, key_b, depth, best_from, best_to, best, best);
   }
   return best;
 }
@@ -354,7 +355,7 @@ int Engine::search_root(int side, int n, Move& out) {
           // The bound belongs to the root position, whose key the made move
           // has changed.
           if (n >= 3 && std::abs(score) < 5000)
-            tt_.store(root_key_a, root_key_b, n, f, t, score, WIN_SCORE);
+            tt_->store(root_key_a, root_key_b, n, f, t, score, WIN_SCORE);
           show_best_line(f, t, n, score);
           score = -search_reply(-WIN_SCORE, -best, n - 1, next, false);
         }
