@@ -26,8 +26,8 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 # their seed corpora; tools/fuzz.sh SECONDS runs them longer.
 tools/fuzz.sh 30
 # The window's search runs on a worker thread: its tests also run under
-# ThreadSanitizer.
+# ThreadSanitizer, with the race canaries that must be reported (tests/tsan/).
 echo "== tsan (window tests)"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQINGSHI_TSAN=ON -DQINGSHI_BENCH=OFF >/dev/null
-cmake --build build/tsan --target board_view_test main_window_test computer_player_test -- -j"$jobs"
-ctest --test-dir build/tsan --output-on-failure -R '^ui\.'
+cmake --build build/tsan --target board_view_test main_window_test computer_player_test race_canary -- -j"$jobs"
+ctest --test-dir build/tsan --output-on-failure -R '^(ui|tsan)\.'
