@@ -29,8 +29,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 # their seed corpora; tools/fuzz.sh SECONDS runs them longer.
 tools/fuzz.sh 30
 # The window's search runs on a worker thread and the engine searches on
-# several threads: their tests also run under ThreadSanitizer.
-echo "== tsan (window and engine threads tests)"
+# several threads: their tests also run under ThreadSanitizer, with the race
+# canaries that must be reported (tests/tsan/).
+echo "== tsan (window, engine threads, race canaries)"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQINGSHI_TSAN=ON -DQINGSHI_BENCH=OFF >/dev/null
-cmake --build build/tsan --target board_view_test main_window_test computer_player_test engine_smp_tests -- -j"$jobs"
-ctest --test-dir build/tsan --output-on-failure -R '^(ui|engine_smp)\.'
+cmake --build build/tsan --target board_view_test main_window_test computer_player_test engine_smp_tests race_canary -- -j"$jobs"
+ctest --test-dir build/tsan --output-on-failure -R '^(ui|engine_smp|tsan)\.'
