@@ -107,7 +107,24 @@ TEST(CellTables, ColoursAndTurnOrder) {
   int p = 2;
   const int order[] = {4, 1, 3, 2};
   for (int expected : order) EXPECT_EQ(p = next_player[p], expected);
-  for (int q = 1; q <= 4; ++q) EXPECT_EQ(apply(CellTable{0, 3, 4, 2, 1}, q, 4), q);
+  // From every player, next_player visits all four once, the teams taking
+  // turns (players 1-2 against 3-4), and is back after four steps; the 2v2
+  // turn order of player_after is that table.
+  const auto team = [](int player) { return player <= 2 ? 1 : 2; };
+  for (int q = 1; q <= 4; ++q) {
+    std::set<int> visited;
+    int r = q;
+    for (int step = 0; step < 4; ++step) {
+      visited.insert(r);
+      const int after = next_player[r];
+      ASSERT_TRUE(after >= 1 && after <= 4) << "after " << r;
+      EXPECT_NE(team(after), team(r)) << "after " << r;
+      EXPECT_EQ(player_after(2, r), after);
+      r = after;
+    }
+    EXPECT_EQ(r, q);
+    EXPECT_EQ(visited.size(), 4u) << "from " << q;
+  }
   EXPECT_EQ(player_after(1, 1), 2);
   EXPECT_EQ(player_after(1, 2), 1);
 }

@@ -82,3 +82,92 @@ qingshi_cli_test(search_side_has_lost "^info string side 1 has already won\nbest
 qingshi_cli_error_test(search_time_missing "--time needs a value" search start 1 --time)
 qingshi_cli_error_test(search_missing_args "needs POSITION and SIDE" search start)
 qingshi_cli_error_test(bench_bad_depth "depth must be a number from 1 to 64" bench --depth 0)
+
+# ---- Game results -------------------------------------------------------------
+# Red home with Blue in the centre; Blue's target full of Red blockers and one
+# Blue piece; both home; 2v2 with team 1 home, with one partner home, team 2 home.
+set(RED_HOME "0000000000000000000000000000000000000000000000000000000022222222200002000000000000000000000000000000000000000001111111111")
+set(BLUE_BLOCKED_ONE_OWN "2111111111000000000000000000000000000000000000000000000022221222200002000000000000000000000000000000000000000000000000000")
+set(BOTH_HOME "2222222222000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001111111111")
+set(TEAM1_HOME "2222222222333300000000033300000000033000000000300000000000000000000000000040000000004400000000044400000000044441111111111")
+set(ONE_PARTNER_HOME "0000000000333300000000033300000000033000000000300000000022222222200002000040000000004400000000044400000000044441111111111")
+set(TEAM2_HOME "1111111111444400000000044400000000044000000000400000000000000000000000000030000000003300000000033300000000033332222222222")
+
+qingshi_cli_test(result_start "^result none\n$" result start 2)
+qingshi_cli_test(result_red_home "^result red\n$" result ${RED_HOME} 2)
+qingshi_cli_test(result_blocked_target "^result blue\n$" result ${BLUE_BLOCKED_ONE_OWN} 1)
+qingshi_cli_test(result_both_home_side1 "^result blue\n$" result ${BOTH_HOME} 1)
+qingshi_cli_test(result_both_home_side2 "^result red\n$" result ${BOTH_HOME} 2)
+qingshi_cli_test(result_start4 "^result none\n$" result start4 3)
+qingshi_cli_test(result_team1 "^result team1\n$" result ${TEAM1_HOME} 4)
+qingshi_cli_test(result_one_partner "^result none\n$" result ${ONE_PARTNER_HOME} 2)
+qingshi_cli_test(result_team2 "^result team2\n$" result ${TEAM2_HOME} 1)
+qingshi_cli_error_test(result_side_range "side must be 1 or 2, got '3'" result start 3)
+qingshi_cli_error_test(result_side_range_2v2 "side must be 1 to 4, got '0'" result start4 0)
+qingshi_cli_error_test(result_side_not_number "side must be 1 or 2, got 'x\\n'" result start "x
+")
+qingshi_cli_error_test(result_bad_position "121 characters" result 0123 1)
+qingshi_cli_error_test(result_missing_args "result needs POSITION and SIDE" result start)
+qingshi_cli_error_test(result_unknown_option "unknown option '--near'" result --near start 1)
+
+# ---- Game records ---------------------------------------------------------------
+set(RECORDS ${CMAKE_CURRENT_SOURCE_DIR}/records)
+qingshi_cli_test(game_example
+  "^result \\* plies 6 side 2 position 0110011111000010110000000000000000000000000000000000000000000000000000000000000000000000000000000000002022000002222002220\n$"
+  game ${RECORDS}/example.qsg)
+qingshi_cli_test(game_near_to_the_end
+  "^result blue plies 121 side 1 position 2222222222000000000000000000000000000000000000000000000000000000000000000000000000000000000000100000000100000001100111111\n$"
+  game ${RECORDS}/near_blue_wins.qsg)
+qingshi_cli_test(game_far_draw
+  "^result draw plies 66 side 2 position 2222222202000002000000000000000000000000000000000000000000000000000000000000000000000000000000000000000100000001110111111\n$"
+  game ${RECORDS}/far_draw.qsg)
+qingshi_cli_test(game_2v2
+  "^result \\* plies 6 side 1 position 1111111011333300100000033300000000033000000000030000000000000000000000000440000000000400000000044400002200044440222022222\n$"
+  game ${RECORDS}/two_vs_two.qsg)
+qingshi_cli_test(game_adjudicated "^result red plies 2 side 2 position [0-4]+\n$" game ${RECORDS}/adjudicated.qsg)
+qingshi_cli_test(game_far_jump "^result \\* plies 1 side 1 position [0-4]+\n$" game ${RECORDS}/far_jump_no_rule.qsg)
+# The Rule tag wins over --near.
+qingshi_cli_test(game_rule_tag_wins "^result \\* plies 1 side 1 position [0-4]+\n$"
+                 game --near ${RECORDS}/far_jump_rule_far.qsg)
+add_test(NAME cli.game_stdin
+         COMMAND sh -c "\"$<TARGET_FILE:qingshi-cli>\" game < \"${RECORDS}/example.qsg\"")
+set_tests_properties(cli.game_stdin PROPERTIES PASS_REGULAR_EXPRESSION "^result \\* plies 6 side 2 position [0-4]+\n$")
+add_test(NAME cli.game_stdin_dash
+         COMMAND sh -c "\"$<TARGET_FILE:qingshi-cli>\" game - < \"${RECORDS}/two_vs_two.qsg\"")
+set_tests_properties(cli.game_stdin_dash PROPERTIES PASS_REGULAR_EXPRESSION "^result \\* plies 6 side 1 position [0-4]+\n$")
+
+qingshi_cli_error_test(game_near_refuses_far_jump "line 4: move 1 '61-65': not a legal destination"
+                       game --near ${RECORDS}/far_jump_no_rule.qsg)
+qingshi_cli_error_test(game_bad_hop "line 5: move 3 '121-105': a hop of the path is not a jump"
+                       game ${RECORDS}/bad_hop.qsg)
+qingshi_cli_error_test(game_broken_number "line 2: broken number '3.', expected '2.'" game ${RECORDS}/broken_number.qsg)
+qingshi_cli_error_test(game_bad_result "line 1: Result team1 is no result of a 1v1 game" game ${RECORDS}/bad_result.qsg)
+qingshi_cli_error_test(game_missing_file "cannot open" game ${RECORDS}/no_such_file.qsg)
+qingshi_cli_error_test(game_directory "is not a regular file" game ${RECORDS})
+qingshi_cli_error_test(game_two_files "at most one FILE" game ${RECORDS}/example.qsg ${RECORDS}/example.qsg)
+qingshi_cli_error_test(game_unknown_option "unknown option '--far'" game --far ${RECORDS}/example.qsg)
+add_test(NAME cli.game_stdin_bad
+         COMMAND ${CMAKE_COMMAND} -DCLI=$<TARGET_FILE:qingshi-cli> "-DEXPECT=line 5: move 3 '121-105'"
+                 "-DARGS=game" -DINPUT=${RECORDS}/bad_hop.qsg -P ${CMAKE_CURRENT_SOURCE_DIR}/expect_cli_error.cmake)
+
+# ---- Engine protocol and matches ---------------------------------------------
+# (sessions with the engine are in engine_session_test.cpp)
+qingshi_cli_test(match_help "match --engine KEY=VALUE\\.\\.\\. --engine KEY=VALUE\\.\\.\\. \\[OPTIONS\\]" --help)
+qingshi_cli_test(match_engine_beats_greedy "W/D/L \\(engine\\): 2/0/0\n"
+                 match "--engine" "cmd='$<TARGET_FILE:qingshi-cli>' engine" name=engine --engine builtin=greedy
+                 --depth 3 --games 2 --quiet)
+qingshi_cli_test(match_greedy_beats_random "W/D/L \\(greedy\\): 4/0/0\n.*Endings: result 4 repetition 0 cap 0 illegal 0"
+                 match --engine builtin=greedy --engine builtin=random --games 4 --random-plies 4 --seed 3)
+qingshi_cli_error_test(match_one_player "match needs two players" match --engine builtin=greedy)
+qingshi_cli_error_test(match_no_limit "engine 'x' needs a limit" match --engine cmd=x --engine builtin=greedy)
+qingshi_cli_error_test(match_odd_games "--games must be even" match --engine builtin=greedy --engine builtin=random --games 3)
+qingshi_cli_error_test(match_bad_mode "--mode must be 1v1 or 2v2, got '3v3'"
+                       match --engine builtin=greedy --engine builtin=random --mode 3v3)
+qingshi_cli_error_test(match_bad_sprt "--sprt needs elo1 greater than elo0"
+                       match --engine builtin=greedy --engine builtin=random --sprt elo0=5 elo1=0)
+qingshi_cli_error_test(match_two_opening_sources "give --openings or --random-plies, not both"
+                       match --engine builtin=greedy --engine builtin=random --openings f --random-plies 3)
+qingshi_cli_error_test(match_bad_key "unknown --engine key 'colour'" match --engine builtin=greedy colour=red --engine builtin=random)
+qingshi_cli_error_test(match_missing_engine "cannot start '/nonexistent/engine'"
+                       match --engine cmd=/nonexistent/engine --engine builtin=random --depth 1)
+qingshi_cli_error_test(engine_arguments "engine takes no arguments, got 'x'" engine x)

@@ -1,6 +1,10 @@
-# Runs CLI with ARGS (a ;-list) and checks: exit status 2, empty stdout, and
-# exactly one line on stderr that contains EXPECT.
-execute_process(COMMAND ${CLI} ${ARGS} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+# Runs CLI with ARGS (a ;-list), standard input from the file INPUT when given,
+# and checks: exit status 2, empty stdout, and exactly one line on stderr that
+# contains EXPECT.
+if(DEFINED INPUT)
+  set(input_option INPUT_FILE ${INPUT})
+endif()
+execute_process(COMMAND ${CLI} ${ARGS} ${input_option} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 2)
   message(FATAL_ERROR "exit status ${status}, expected 2 (stderr: ${err})")
 endif()

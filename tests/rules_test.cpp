@@ -1,5 +1,6 @@
-// Legal destinations: the documented examples, and a comparison with a plain
-// reference implementation of the rules on many random boards.
+// Legal destinations: hand-worked positions (start layouts, corner limits,
+// jump chains, the longest jumps, blocked jumps), and a comparison with a
+// plain reference implementation of the rules on many random boards.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,7 +34,7 @@ struct Example {
   std::vector<int> expected;
 };
 
-TEST(LegalDests, DocumentedExamples) {
+TEST(LegalDests, HandWorkedPositions) {
   const Board start = start_board(1);
   const Example examples[] = {
       {"start 116 far", legal_dests_far_12, start, 116, {103, 105}},

@@ -1,10 +1,23 @@
 // MORV.INI reading and writing, and the think-time box's number parsing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "ui/settings_file.h"
 
@@ -81,23 +94,75 @@ class SettingsFolders : public ::testing::Test {
     ASSERT_EQ(mkdir(config_.c_str(), 0755), 0);
   }
   void TearDown() override {
-    if (immutable_) {
-      ASSERT_EQ(std::system(("chattr -i '" + program_ + "'").c_str()), 0);
-    }
-    chmod(program_.c_str(), 0755);
-    std::string cmd = "rm -rf '" + root_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    for (const std::string& path : immutable_) EXPECT_EQ(std::system(("chattr -i '" + path + "'").c_str()), 0);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root_, ec))
+      if (entry.is_directory()) chmod(entry.path().c_str(), 0755);
+    std::filesystem::remove_all(root_, ec);
+    EXPECT_FALSE(ec) << ec.message();
   }
-  // Makes the program folder unwritable, also for root (immutable flag).
-  bool lock_program_folder() {
-    chmod(program_.c_str(), 0555);
-    if (access(program_.c_str(), W_OK) != 0) return true;
-    immutable_ = std::system(("chattr +i '" + program_ + "' 2>/dev/null").c_str()) == 0;
-    return immutable_;
+  // Makes `path` unwritable, also for root (immutable flag); false when
+  // neither works here.
+  bool make_unwritable(const std::string& path, mode_t read_only_mode) {
+    chmod(path.c_str(), read_only_mode);
+    if (access(path.c_str(), W_OK) != 0) return true;
+    if (std::system(("chattr +i '" + path + "' 2>/dev/null").c_str()) != 0) return false;
+    immutable_.push_back(path);
+    return true;
   }
+  bool lock_program_folder() { return make_unwritable(program_, 0555); }
   std::string root_, program_, config_;
-  bool immutable_ = false;
+  std::vector<std::string> immutable_;
 };
+
+std::string read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_all(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+// The names in `folder`: a save must leave no temporary file behind.
+std::set<std::string> names_in(const std::string& folder) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) names.insert(entry.path().filename());
+  return names;
+}
+
+// Runs `f`, aborting the test program when it has not returned within 20 s
+// (a reader stuck on a named pipe, say).
+template <class F>
+auto within_watchdog(const char* what, F f) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(m);
+    if (!cv.wait_for(lock, std::chrono::seconds(20), [&] { return done; })) {
+      std::fprintf(stderr, "%s did not return within 20 s\n", what);
+      std::abort();
+    }
+  });
+  auto result = f();
+  {
+    std::lock_guard lock(m);
+    done = true;
+  }
+  cv.notify_one();
+  watchdog.join();
+  return result;
+}
+
+void expect_settings(const Settings& s, const Settings& expected, const std::string& what) {
+  EXPECT_EQ(s.think_time, expected.think_time) << what;
+  EXPECT_EQ(s.show_board_number, expected.show_board_number) << what;
+  EXPECT_EQ(s.opp_time_think, expected.opp_time_think) << what;
+  EXPECT_EQ(s.edit_mode, expected.edit_mode) << what;
+}
 
 TEST_F(SettingsFolders, SaveThenLoadRoundTrips) {
   Settings s{1234, true, false, true};
@@ -106,37 +171,203 @@ TEST_F(SettingsFolders, SaveThenLoadRoundTrips) {
   ASSERT_TRUE(save_settings_file(path, s));
   Settings t;
   ASSERT_TRUE(load_settings_file(settings_read_path(program_, config_), t));
-  EXPECT_EQ(t.think_time, 1234u);
-  EXPECT_TRUE(t.show_board_number);
-  EXPECT_FALSE(t.opp_time_think);
-  EXPECT_TRUE(t.edit_mode);
+  expect_settings(t, s, "saved beside the program");
+
+  // The call the window makes: same place, nothing to report.
+  s.think_time = 99;
+  const SaveOutcome outcome = save_settings(program_, config_, s);
+  EXPECT_TRUE(outcome.ok);
+  EXPECT_EQ(outcome.path, program_ + "MORV.INI");
+  EXPECT_EQ(outcome.message, "");
+  EXPECT_EQ(read_all(outcome.path), settings_text(s));
+  EXPECT_EQ(names_in(program_), std::set<std::string>{"MORV.INI"});
 }
 
 TEST_F(SettingsFolders, MissingFileKeepsDefaults) {
   Settings s{77, true, true, false};
   EXPECT_FALSE(load_settings_file(settings_read_path(program_, config_), s));
   EXPECT_EQ(s.think_time, 77u);
-  EXPECT_FALSE(save_settings_file(root_ + "/no-such-folder/MORV.INI", s));
+  std::string error;
+  EXPECT_FALSE(save_settings_file(root_ + "/no-such-folder/MORV.INI", s, &error));
+  EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;
 }
 
 TEST_F(SettingsFolders, UnwritableProgramFolderFallsBackToConfigFolder) {
-  {
-    std::ofstream shipped(program_ + "MORV.INI");
-    shipped << "SearchTimeInMs: 3000\n";
-  }
+  write_all(program_ + "MORV.INI", "SearchTimeInMs: 3000\n");
   if (!lock_program_folder()) GTEST_SKIP() << "cannot make a folder unwritable here";
-  EXPECT_EQ(settings_write_path(program_, config_), config_ + "MORV.INI");
+  const std::string config = config_ + "not/yet/made/";
+  EXPECT_EQ(settings_write_path(program_, config), config + "MORV.INI");
   // Nothing saved yet: the shipped copy is read.
   Settings first;
-  ASSERT_TRUE(load_settings_file(settings_read_path(program_, config_), first));
+  ASSERT_TRUE(load_settings_file(settings_read_path(program_, config), first));
   EXPECT_EQ(first.think_time, 3000u);
-  // Saved settings go to, and come back from, the configuration folder.
+  // Saved settings go to the configuration folder, made on the way, with
+  // nothing to report: an installed program folder is read-only as a rule.
   first.edit_mode = true;
-  ASSERT_TRUE(save_settings_file(settings_write_path(program_, config_), first));
+  const SaveOutcome outcome = save_settings(program_, config, first);
+  EXPECT_TRUE(outcome.ok);
+  EXPECT_EQ(outcome.path, config + "MORV.INI");
+  EXPECT_EQ(outcome.message, "");
   Settings second;
-  ASSERT_TRUE(load_settings_file(settings_read_path(program_, config_), second));
+  ASSERT_TRUE(load_settings_file(settings_read_path(program_, config), second));
   EXPECT_TRUE(second.edit_mode);
-  EXPECT_EQ(settings_read_path(program_, config_), config_ + "MORV.INI");
+  EXPECT_EQ(settings_read_path(program_, config), config + "MORV.INI");
+  EXPECT_EQ(read_all(program_ + "MORV.INI"), "SearchTimeInMs: 3000\n");
+}
+
+// Something unwritable where MORV.INI belongs, in a writable program folder:
+// it is left as it was, the configuration folder takes the settings, and the
+// window gets a one-line message saying so. A non-file is never read.
+TEST_F(SettingsFolders, UnwritableFileInTheWayFallsBackAndSaysSo) {
+  const std::string old_text = "SearchTimeInMs: 3000\nShowBoardNumber: 1\n";
+  enum class Obstacle { ReadOnlyFile, Directory, Pipe };
+  const struct {
+    const char* name;
+    Obstacle obstacle;
+  } cases[] = {
+      {"read-only file", Obstacle::ReadOnlyFile},
+      {"directory", Obstacle::Directory},
+      {"named pipe", Obstacle::Pipe},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A newline in the folder name must not break the message in two.
+    const std::string program = root_ + "/" + c.name + "\nprogram/";
+    const std::string config = root_ + "/" + c.name + " config/";
+    const std::string beside = program + "MORV.INI";
+    ASSERT_EQ(mkdir(program.c_str(), 0755), 0);
+    switch (c.obstacle) {
+      case Obstacle::ReadOnlyFile:
+        write_all(beside, old_text);
+        if (!make_unwritable(beside, 0444)) GTEST_SKIP() << "cannot make a file unwritable here";
+        break;
+      case Obstacle::Directory:
+        ASSERT_EQ(mkdir(beside.c_str(), 0755), 0);
+        break;
+      case Obstacle::Pipe:
+        ASSERT_EQ(mkfifo(beside.c_str(), 0644), 0);
+        break;
+    }
+    EXPECT_EQ(settings_write_path(program, config), config + "MORV.INI");
+
+    // Before any save: the file in the way is read only when it is a file
+    // (a pipe would block the reader, a directory reads as nothing).
+    Settings before;
+    const bool is_file = c.obstacle == Obstacle::ReadOnlyFile;
+    EXPECT_EQ(within_watchdog("load_settings_file",
+                              [&] { return load_settings_file(settings_read_path(program, config), before); }),
+              is_file);
+    expect_settings(before, is_file ? Settings{3000, true, false, false} : Settings{}, "read before saving");
+
+    const Settings s{1500, false, true, true};
+    const SaveOutcome outcome = save_settings(program, config, s);
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.path, config + "MORV.INI");
+    EXPECT_EQ(outcome.message.rfind("设置已改存到 ", 0), 0u) << outcome.message;
+    EXPECT_EQ(outcome.message.find('\n'), std::string::npos) << outcome.message;
+    EXPECT_NE(outcome.message.find("\\nprogram/MORV.INI"), std::string::npos) << outcome.message;
+    EXPECT_EQ(read_all(config + "MORV.INI"), settings_text(s));
+
+    // What was in the way is untouched, and nothing else was left there.
+    struct stat st {};
+    ASSERT_EQ(stat(beside.c_str(), &st), 0);
+    switch (c.obstacle) {
+      case Obstacle::ReadOnlyFile: EXPECT_EQ(read_all(beside), old_text); break;
+      case Obstacle::Directory: EXPECT_TRUE(S_ISDIR(st.st_mode)); break;
+      case Obstacle::Pipe: EXPECT_TRUE(S_ISFIFO(st.st_mode)); break;
+    }
+    EXPECT_EQ(names_in(program), std::set<std::string>{"MORV.INI"});
+
+    Settings after;
+    ASSERT_TRUE(load_settings_file(settings_read_path(program, config), after));
+    expect_settings(after, s, "read back from the configuration folder");
+  }
+}
+
+// A write that stops half way (a file size limit cuts it short) or a rename
+// that is refused (an immutable file) leaves the old file whole: the new text
+// goes to a temporary file first, which is removed when anything fails.
+TEST_F(SettingsFolders, InterruptedSaveLeavesTheOldFileWhole) {
+  const std::string old_text = "SearchTimeInMs: 3000\nShowBoardNumber: 1\nOppTimeThink: 1\nEditMode: 1\n";
+  const std::string beside = program_ + "MORV.INI";
+  const Settings s{1234, false, false, false};  // its text is longer than the size limit below
+
+  // File size limit of 25 bytes: the temporary file's write is cut short
+  // after "SearchTimeInMs: 1234\nShow".
+  write_all(beside, old_text);
+  {
+    std::string error;
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*saved_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 25;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = save_settings_file(beside, s, &error);
+    const SaveOutcome outcome = save_settings(program_, config_, s);  // the fallback is cut short too
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, saved_handler);
+
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.path, "");
+    EXPECT_EQ(outcome.message.rfind("设置无法保存: ", 0), 0u) << outcome.message;
+    EXPECT_EQ(outcome.message.find('\n'), std::string::npos);
+    EXPECT_EQ(read_all(beside), old_text);
+    EXPECT_EQ(names_in(program_), std::set<std::string>{"MORV.INI"});
+    EXPECT_EQ(names_in(config_), std::set<std::string>{});
+  }
+
+  // An immutable file: the temporary file is written in full, and the rename
+  // over the old file is refused.
+  if (!make_unwritable(beside, 0444) || access(program_.c_str(), W_OK) != 0) {
+    GTEST_SKIP() << "cannot make a file immutable here";
+  }
+  std::string error;
+  EXPECT_FALSE(save_settings_file(beside, s, &error));
+  EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+  EXPECT_EQ(read_all(beside), old_text);
+  EXPECT_EQ(names_in(program_), std::set<std::string>{"MORV.INI"});
+}
+
+// Bytes this process has read so far, or -1 where the kernel does not say.
+long long bytes_read_by_this_process() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return -1;
+}
+
+TEST_F(SettingsFolders, ReadsOnlyTheFirst64KiBOfAHugeFile) {
+  // A sparse 100 MB file: settings at the start, a line that ends exactly at
+  // 64 KiB, and lines past it that must not be read.
+  const std::string path = program_ + "MORV.INI";
+  constexpr off_t LIMIT = static_cast<off_t>(MAX_SETTINGS_FILE_BYTES);
+  ASSERT_EQ(LIMIT, 65536);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  const auto put = [fd](off_t at, const std::string& text) {
+    return pwrite(fd, text.data(), text.size(), at) == static_cast<ssize_t>(text.size());
+  };
+  const std::string last_inside = "\nOppTimeThink: 1\n";
+  ASSERT_TRUE(put(0, "SearchTimeInMs: 1234\nShowBoardNumber: 1\n"));
+  ASSERT_TRUE(put(LIMIT - static_cast<off_t>(last_inside.size()), last_inside));
+  ASSERT_TRUE(put(LIMIT, "EditMode: 1\nSearchTimeInMs: 7\n"));
+  ASSERT_EQ(ftruncate(fd, 100'000'000), 0);
+  ASSERT_TRUE(put(100'000'000 - 12, "\nEditMode: 1"));
+  ASSERT_EQ(close(fd), 0);
+
+  const long long before = bytes_read_by_this_process();
+  Settings s;
+  ASSERT_TRUE(load_settings_file(settings_read_path(program_, config_), s));
+  const long long after = bytes_read_by_this_process();
+  expect_settings(s, Settings{1234, true, true, false}, "first 64 KiB only");
+  if (before >= 0 && after >= 0) {
+    EXPECT_LE(after - before, 2 * LIMIT) << "bytes read for one settings file";
+  }
 }
 
 TEST(ThinkTimeInput, ParsesLikeASigned32BitNumber) {

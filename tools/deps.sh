@@ -6,6 +6,8 @@ QINGSHI_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
   fonts-arphic-uming
+  qt6-svg-dev desktop-file-utils appstream shared-mime-info dpkg-dev
+  clang libclang-rt-14-dev
 )
 
 qingshi_install_deps() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once plain (Release), once with AddressSanitizer
-# and UndefinedBehaviorSanitizer, and the window tests with ThreadSanitizer.
+# and UndefinedBehaviorSanitizer, the fuzz harnesses for a short time, and the
+# window tests with ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/deps.sh
@@ -19,11 +20,18 @@ run_suite() {
 }
 
 run_suite release -DCMAKE_BUILD_TYPE=Release
+# Engine self-play must not loop: a short run here, `bash tools/selfplay.sh` (500 games) on demand.
+echo "== self-play"
+QINGSHI_CLI=build/release/src/cli/qingshi-cli bash tools/selfplay.sh 16
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQINGSHI_SANITIZE=ON -DQINGSHI_BENCH=OFF
+# The readers of outside input under libFuzzer (clang), about 30 s each from
+# their seed corpora; tools/fuzz.sh SECONDS runs them longer.
+tools/fuzz.sh 30
 # The window's search runs on a worker thread and the engine searches on
-# several threads: their tests also run under ThreadSanitizer.
-echo "== tsan (window and engine threads tests)"
+# several threads: their tests also run under ThreadSanitizer, with the race
+# canaries that must be reported (tests/tsan/).
+echo "== tsan (window, engine threads, race canaries)"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQINGSHI_TSAN=ON -DQINGSHI_BENCH=OFF >/dev/null
-cmake --build build/tsan --target board_view_test main_window_test computer_player_test engine_smp_tests -- -j"$jobs"
-ctest --test-dir build/tsan --output-on-failure -R '^(ui|engine_smp)\.'
+cmake --build build/tsan --target board_view_test main_window_test computer_player_test engine_smp_tests race_canary -- -j"$jobs"
+ctest --test-dir build/tsan --output-on-failure -R '^(ui|engine_smp|tsan)\.'

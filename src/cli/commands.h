@@ -12,6 +12,10 @@ using Args = std::vector<std::string>;
 int run_dests(const Args& args);
 int run_search(const Args& args);
 int run_bench(const Args& args);
+int run_engine(const Args& args);
+int run_match(const Args& args);
+int run_result(const Args& args);
+int run_game(const Args& args);
 
 // Prints "error: MESSAGE" on stderr and returns 2.
 int usage_error(const std::string& message);

@@ -1,4 +1,5 @@
-// qingshi-cli: the headless front end (legal destinations, search, bench).
+// qingshi-cli: the headless front end (legal destinations, search, bench,
+// results, game records).
 #include <cstdio>
 #include <cstring>
 
@@ -46,6 +47,47 @@ const Command COMMANDS[] = {
      "      count (the engine's signature, with one thread and the default table) and\n"
      "      the speed. --threads searches\n"
      "      with N threads; --hash sizes the table in MiB."},
+    {"result", run_result,
+     "result POSITION SIDE\n"
+     "      Prints 'result R', R red, blue, team1, team2 or none: the side that has\n"
+     "      finished (where both have, the one that is not SIDE, which moved last)."},
+    {"game", run_game,
+     "game [--near] [FILE]\n"
+     "      Replays the game record FILE (standard input when none or '-') and prints\n"
+     "      'result R plies N side S position P'. A Rule tag in the record wins over\n"
+     "      --near (the rule for records without one)."},
+    {"engine", run_engine,
+     "engine\n"
+     "      Speaks the engine protocol on standard input and output (ccp, isready,\n"
+     "      setoption, newgame, position, go, stop, ponderhit, quit; see the README)."},
+    {"match", run_match,
+     "match --engine KEY=VALUE... --engine KEY=VALUE... [OPTIONS]\n"
+     "      Plays games between two players and prints W/D/L, score, Elo with its 95%\n"
+     "      interval (pentanomial over colour-swapped pairs) and SPRT. A player is\n"
+     "        cmd=COMMAND    an engine program speaking the protocol, split into words\n"
+     "                       without a shell ('...' and \"...\" group, \\ escapes)\n"
+     "        builtin=NAME   greedy (most progress), random (seeded), first (first\n"
+     "                       legal move in the engine's root order)\n"
+     "        name=NAME  option.NAME=VALUE (setoption)  movetime=MS  depth=D  nodes=N\n"
+     "      Options:\n"
+     "        --movetime MS | --depth D | --nodes N   the limit of every move\n"
+     "        --timeout MS      a move later than this loses (default 2*movetime+1000,\n"
+     "                          or 60000 without a movetime)\n"
+     "        --games N         even; default two per opening\n"
+     "        --openings FILE   positions, one a line: 'startpos [moves P...]',\n"
+     "                          'start4 [moves P...]' or 'cells C121 side S [moves P...]'\n"
+     "        --random-plies N  random openings of N plies (one a pair of games)\n"
+     "        --seed S          seeds the random openings and builtin=random (1)\n"
+     "        --mode 1v1|2v2    2v2: each player plays a team   --near  near-jump rule\n"
+     "        --concurrency N   games at a time, each with its own engine processes\n"
+     "        --max-plies N     plies after the opening before adjudication (400): more\n"
+     "                          pieces in the target wins, then the larger progress sum\n"
+     "        --sprt elo0=E elo1=E [alpha=0.05] [beta=0.05]   stop when the test decides\n"
+     "        --records DIR     write every game as a game record DIR/game-NNNNN.qsg\n"
+     "        --quiet           no line per game\n"
+     "        --time-to-depth D each engine searches each opening to depth D; prints times\n"
+     "      An illegal move, a crash or a timeout loses the game. Each opening is played\n"
+     "      twice with the sides swapped."},
 };
 
 void print_help(FILE* out) {

@@ -3,26 +3,13 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "game/game.h"
+
 namespace qingshi::cli {
 
 std::optional<Board> parse_position(const std::string& text, std::string& error) {
-  if (text == "start") return start_board(1);
-  if (text == "start4") return start_board(2);
-  if (text.size() != NUM_CELLS) {
-    error = "position must be 'start', 'start4' or 121 characters 0-4, got " +
-            std::to_string(text.size()) + " characters";
-    return std::nullopt;
-  }
   Board b{};
-  for (int i = 0; i < NUM_CELLS; ++i) {
-    char ch = text[i];
-    if (ch < '0' || ch > '4') {
-      error = "position character " + std::to_string(i + 1) + " is '" + std::string(1, ch) +
-              "', expected 0-4";
-      return std::nullopt;
-    }
-    b[i + 1] = static_cast<int8_t>(ch - '0');
-  }
+  if (!parse_board_text(text, b, error)) return std::nullopt;
   return b;
 }
 

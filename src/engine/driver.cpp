@@ -107,6 +107,7 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
     if (score == ABORT_SCORE) break;
     result = score;
     completed_depth_ = n;
+    if (sink_) sink_->iteration_done(n, score, move);
     if (!limits_armed_ && move.from != 0) {
       limits_armed_ = true;
       next_check_ = node_count;  // the limits count from the next call on

@@ -55,6 +55,9 @@ class ProgressSink {
   virtual void hint_changed(Move hint) = 0;
   // Called at every clock check, before the clock is read.
   virtual void process_messages() {}
+  // Called by find_move after each completed root iteration, with its depth,
+  // score and best move (the engine's node_count and search_start are live).
+  virtual void iteration_done(int /*depth*/, int /*score*/, Move /*best*/) {}
 };
 
 // The three progress texts.
@@ -102,6 +105,12 @@ class Engine {
   // is not ahead. Empty by default; kept until the caller sets another.
   void set_history(std::vector<KeyPair> keys) { history_ = std::move(keys); }
   const std::vector<KeyPair>& history() const { return history_; }
+
+  // The principal variation from `board` with `side` to move under the
+  // engine's mode and rule: `first`, then the table's best move of each
+  // following position while it is a legal move of the side to move, up to
+  // `max_length` moves, stopping at a position met before (pv.cpp).
+  std::vector<Move> principal_variation(const Board& board, int side, Move first, int max_length) const;
 
   // --- Transposition table (keyed by key_a, key_b) ------------------------
   void tt_clear() { tt_->clear(); }

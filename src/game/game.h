@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "board/cells.h"
@@ -35,8 +37,31 @@ bool has_finished(const Board& board, int player);
 
 // The result of a position in `mode` after `last_mover` moved: 1v1, the
 // player that has finished wins (the last mover when both have); 2v2, the
-// team whose two players have both finished. Repetition is the game's.
+// team whose two players have both finished (the last mover's team when both
+// teams have). Finishing is judged on the position alone. Repetition is the
+// game's.
 Result result_of(const Board& board, int mode, int last_mover);
+
+// The player who moved just before `side` in the plain turn order of `mode`
+// (1v1: 3 - side; 2v2: the player whose next_player is `side`).
+int player_before(int mode, int side);
+
+// The side to move after `mover` in `mode`: the next player in turn order,
+// skipping in 2v2 the players that have finished on `board`.
+int side_after(const Board& board, int mode, int mover);
+
+// The holes a piece on `from` lands on when it moves to `to` under the rule:
+// the step {to}, or one shortest chain of single jumps (the starting hole
+// counts as occupied and is never jumped; no hole is entered twice; the
+// holes between may be holes where the piece may not stop). Empty when `to`
+// is not a legal destination of the piece on `from`.
+std::vector<int8_t> shortest_path(const Board& board, bool near_jump, int from, int to);
+
+// The single jump from `at` in direction `d` (0..5) for the piece that
+// started on `from`: its landing hole, or 0 when there is none. Far-jump:
+// over the nearest piece at distance 1..6 with the holes before it and as
+// many behind it empty; near-jump: distance 1 only.
+int jump_landing(const Board& board, bool near_jump, int from, int at, int d);
 
 enum class MoveKind : uint8_t {
   Normal,  // a step or a chain of jumps by the rules
@@ -80,10 +105,12 @@ class Game {
   // set, nothing changed) unless every value is 0..4, cells 0 and 122..127
   // are empty, each player present has 10 pieces, players 1 and 2 are present,
   // in 2v2 all four are, and `side` is a player of the mode. A finished
-  // position starts with its result.
+  // position starts with its result; in 2v2 a `side` that has finished
+  // hands the turn on as in play.
   bool set_position(const Board& board, int side, std::string& error);
   // Changes the jump rule. The history starts afresh from the current
   // position, since earlier moves may not be legal under the new rule.
+  // Setting the rule already in force changes nothing.
   void set_near_jump(bool near_jump);
 
   bool near_jump() const { return near_jump_; }
@@ -112,7 +139,8 @@ class Game {
   // What play(from, to) would answer, without playing.
   Refusal check(int from, int to) const;
   // The path play(from, to) would record: one shortest chain of jumps, or
-  // the step. Empty when the move is not legal.
+  // the step. Empty when the piece on `from` cannot move to `to` under the
+  // rule in force (the turn and the result are not looked at).
   std::vector<int8_t> path_of(int from, int to) const;
 
   // History. moves()[0, ply()) are on the board; moves()[ply(), end) can be
@@ -133,21 +161,33 @@ class Game {
   // The history began at the mode's start layout with player 2 to move.
   bool from_start_layout() const;
 
+  // Same rule, mode, moves, positions and current ply.
+  bool operator==(const Game& other) const;
+
  private:
   struct Snapshot {
     Board board{};
     int side = 2;
     Result result = Result::None;
+    uint64_t key = 0;  // hash of board and side, for the repetition count
+    bool operator==(const Snapshot&) const = default;
   };
-  // Appends `move`, leading to `next`, dropping what could be redone.
-  void push(GameMove move, const Snapshot& next);
-  void reset_history(const Board& board, int side, Result result);
+  // Appends `move`, by `mover`, leading to `board`; works out the side to
+  // move and the result, and drops what could be redone.
+  void push(GameMove move, const Board& board, int mover);
+  void reset_history(const Board& board, int side);
+  // Drops the snapshots and moves after the current ply.
+  void truncate();
+  // The position of `s` occurs at least twice in snapshots_.
+  bool seen_twice(const Snapshot& s) const;
 
   int mode_ = MODE_1V1;
   bool near_jump_ = false;
   std::vector<GameMove> moves_;
   std::vector<Snapshot> snapshots_;  // snapshots_[k]: after k plies; always moves_.size() + 1 of them
   int ply_ = 0;
+  // key -> the plies whose snapshot has it, ascending; covers all of snapshots_.
+  std::unordered_map<uint64_t, std::vector<int>> plies_by_key_;
 };
 
 // Text forms used by records, the CLI and the protocol.
@@ -155,5 +195,12 @@ class Game {
 std::string move_text(const GameMove& move);
 // "red", "blue", "team1", "team2", "draw", or "*" for no result.
 const char* result_text(Result r);
+
+// The 121-character text of a board: cells 1..121 as '0'..'4'.
+std::string board_text(const Board& board);
+// Reads "start" (1v1 start layout), "start4" (2v2 start layout) or such a
+// text. Only the characters are checked, not the pieces. On bad input
+// returns false, leaves `board` as it was and sets `error` to one line.
+bool parse_board_text(std::string_view text, Board& board, std::string& error);
 
 }  // namespace qingshi

@@ -127,6 +127,29 @@ void paint_stop_sign(QPainter& p) {
   p.drawRect(QRectF(3.5, 6.8, 9, 2.4));
 }
 
+// A hooked arrow: a shaft from the lower right that bends up and runs back
+// to the left, with the head at its left end; mirrored for redo.
+void paint_hooked_arrow(QPainter& p, bool mirrored) {
+  if (mirrored) {
+    p.translate(ICON_SIZE, 0);
+    p.scale(-1, 1);
+  }
+  QPen pen(QColor(20, 110, 30), 2.2);
+  pen.setCapStyle(Qt::FlatCap);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  QPainterPath shaft;
+  shaft.moveTo(11.0, 14.0);
+  shaft.cubicTo(15.5, 11.0, 15.0, 5.5, 9.5, 5.5);
+  shaft.lineTo(6.0, 5.5);
+  p.drawPath(shaft);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(20, 110, 30));
+  QPolygonF head;
+  head << QPointF(1.0, 5.5) << QPointF(6.5, 1.0) << QPointF(6.5, 10.0);
+  p.drawPolygon(head);
+}
+
 QImage ball(const QColor& colour) {
   QImage image = blank(PIECE_PICTURE_SIZE);
   QPainter p(&image);
@@ -162,6 +185,8 @@ QImage tool_icon(int index) {
     case 6: paint_hash(p); break;
     case 7: paint_right_arrow(p); break;
     case 8: paint_stop_sign(p); break;
+    case UNDO_ICON: paint_hooked_arrow(p, false); break;
+    case REDO_ICON: paint_hooked_arrow(p, true); break;
     default: break;
   }
   return image;

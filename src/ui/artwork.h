@@ -9,11 +9,14 @@ namespace qingshi::ui {
 constexpr int ICON_SIZE = 16;
 constexpr int PIECE_PICTURE_SIZE = 30;
 
-// The nine 16 x 16 tool-bar icons, indexed as the commands use them:
-// 0 star board, 1 star board marked 2, 2 monitor with a red screen, 3 monitor
-// with a blue screen, 4 light bulb, 5 turning arrow, 6 hash sign, 7 right
-// arrow, 8 stop sign.
-constexpr int ICON_COUNT = 9;
+// The 16 x 16 tool-bar icons, indexed as the commands use them: 0 star
+// board, 1 star board marked 2, 2 monitor with a red screen, 3 monitor with a
+// blue screen, 4 light bulb, 5 turning arrow, 6 hash sign, 7 right arrow,
+// 8 stop sign, 9 arrow bending back to the left (undo), 10 arrow bending on
+// to the right (redo).
+constexpr int ICON_COUNT = 11;
+constexpr int UNDO_ICON = 9;
+constexpr int REDO_ICON = 10;
 QImage tool_icon(int index);
 
 // The 32 x 32 About-box icon (the star board) and the 16 x 16 glyph of its

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ui/app_paths.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName("跳棋");
+  QApplication::setDesktopFileName(qingshi::ui::APP_ID);  // ties the window to its desktop entry and icon
   QApplication::setFont(qingshi::ui::song_font(12));
   qingshi::ui::TA A;
   A.show();

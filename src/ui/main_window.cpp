@@ -1,25 +1,43 @@
 #include "ui/main_window.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QInputDialog>
-#include <QStandardPaths>
-#include <QUrl>
-#include <QPainter>
+#include <QMenu>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
-#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "ui/about_box.h"
+#include "ui/artwork.h"
+#include "ui/board_widget.h"
+#include "ui/game_texts.h"
 #include "ui/search_runner.h"
 #include "ui/settings_file.h"
+#include "ui/status_bar.h"
 
 namespace qingshi::ui {
+
+namespace {
+
+// The first score that shows a decided game: pondering stops from here on.
+constexpr int DECISIVE_SCORE = 5000;
+
+constexpr int MENU_BUTTON_WIDTH = 43, MENU_BUTTON_HEIGHT = 20;
+constexpr int TOOL_BUTTON_WIDTH = 25, TOOL_BUTTON_HEIGHT = 24;
+
+}  // namespace
 
 QFont song_font(int pixel_size) {
   QFont f;
@@ -31,19 +49,11 @@ QFont song_font(int pixel_size) {
 }
 
 TA::TA(QWidget* parent, const QString& program_folder, const QString& config_folder)
-    : QWidget(parent, Qt::Window) {
+    : QWidget(parent, Qt::Window),
+      engine_(std::make_unique<Engine>()),
+      search_(std::make_unique<SearchRunner>(*engine_)),
+      think_time_(DEFAULT_THINK_TIME) {
   setObjectName("A");
-  // Construction: defaults, the engine, the program folder, a new game.
-  program_folder_.clear();
-  state_.rotation = 0;
-  think_time_ = DEFAULT_THINK_TIME;
-  game_mode_ = 1;
-  engine_ = std::make_unique<Engine>();
-  search_ = std::make_unique<SearchRunner>(*engine_);
-  connect(search_.get(), &SearchRunner::panelText, this, &TA::set_panel_text);
-  connect(search_.get(), &SearchRunner::hintChanged, this,
-          [this](Move hint) { set_hint_move({hint.from, hint.to}); });
-  connect(search_.get(), &SearchRunner::finished, this, &TA::search_finished);
   program_folder_ = program_folder.isEmpty() ? QCoreApplication::applicationDirPath() + "/" : program_folder;
   config_folder_ = config_folder.isEmpty()
                        ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/qingshi/"
@@ -54,93 +64,92 @@ TA::TA(QWidget* parent, const QString& program_folder, const QString& config_fol
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setFont(song_font(12));
-  imgs = piece_pictures();
-  for (int i = 0; i < ICON_COUNT; ++i) ImageList1[static_cast<size_t>(i)] = QIcon(QPixmap::fromImage(tool_icon(i)));
 
   create_actions();
   create_menus();
   create_toolbars();
 
-  pb = new PaintBox(this);
-  pb->setObjectName("pb");
-  pb->setFixedSize(BOARD_WIDTH, BOARD_HEIGHT);
-  pb->setCursor(Qt::PointingHandCursor);
-  pb->setAttribute(Qt::WA_OpaquePaintEvent);
-  connect(pb, &PaintBox::painted, this, &TA::pbPainted);
-  connect(pb, &PaintBox::mouseDown, this, &TA::pbMouseDown);
+  board_ = new BoardWidget(game_, this);
+  board_->setObjectName("pb");
+  board_->setFixedSize(BOARD_WIDTH, BOARD_HEIGHT);
+  connect(board_, &BoardWidget::cellClicked, this, &TA::cell_clicked);
+  connect(board_, &BoardWidget::backgroundPressed, this, [this] {
+    if (!thinking_) drag_window();
+  });
 
   create_status_bar();
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(CoolBar1);
-  layout->addWidget(pb);
-  layout->addWidget(sb);
+  layout->addWidget(top_bar_);
+  layout->addWidget(board_);
+  layout->addWidget(status_bar_);
   setFixedSize(BOARD_WIDTH, COOLBAR_HEIGHT + BOARD_HEIGHT + STATUSBAR_HEIGHT);
   if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
 
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName("Timer1");
-  Timer1->setInterval(100);
-  connect(Timer1, &QTimer::timeout, this, &TA::Timer1Timer);
-  Timer1->start();
-  Timer2 = new QTimer(this);
-  Timer2->setObjectName("Timer2");
-  Timer2->setInterval(100);
-  connect(Timer2, &QTimer::timeout, this, &TA::Timer2Timer);
-  Timer2->start();
-  Timer3 = new QTimer(this);
-  Timer3->setObjectName("Timer3");
-  Timer3->setInterval(400);
-  connect(Timer3, &QTimer::timeout, this, &TA::Timer3Timer);
-  Timer3->start();
+  connect(search_.get(), &SearchRunner::panelText, this, &TA::show_progress);
+  connect(search_.get(), &SearchRunner::hintChanged, this, [this](Move hint) {
+    board_->set_hint({hint.from, hint.to});
+    board_->refresh();
+  });
+  connect(search_.get(), &SearchRunner::finished, this, &TA::search_finished);
 
-  StartNewGame();
-  AboutBox = new TAboutBox(this);
+  about_box_ = new TAboutBox(this);
+  new_game(MODE_1V1);
 }
 
 TA::~TA() { search_.reset(); }
+
+// --- Construction -------------------------------------------------------------
 
 QAction* TA::make_action(const char* name, const QString& caption, const QString& hint, int icon, bool checkable) {
   auto* a = new QAction(caption, this);
   a->setObjectName(name);
   a->setToolTip(hint);
   a->setStatusTip(hint);
-  if (icon >= 0) a->setIcon(ImageList1[static_cast<size_t>(icon)]);
+  if (icon >= 0) a->setIcon(QIcon(QPixmap::fromImage(tool_icon(icon))));
   a->setCheckable(checkable);
   a->setIconVisibleInMenu(true);
   return a;
 }
 
 void TA::create_actions() {
-  NewGame1 = make_action("NewGame1", "新游戏 (1v1)", "重新开始游戏", 0, false);
-  NewGame2 = make_action("NewGame2", "新游戏 (2v2)", "重新开始2v2游戏", 1, false);
-  NewGame2->setVisible(false);
-  CompRed = make_action("CompRed", "电脑接管红方", "计算机执红方", 2, true);
-  CompBlue = make_action("CompBlue", "电脑接管蓝方", "计算机执蓝方", 3, true);
-  StopThink = make_action("StopThink", "停止思考立即出招", "电脑停止思考立即出招", 8, false);
-  ShowBoardNb = make_action("ShowBoardNb", "显示棋盘坐标", "显示棋盘坐标位置", 6, true);
-  ActPass = make_action("ActPass", "当前方Pass", "当前方Pass一手", 7, false);
-  Act60 = make_action("Act60", "棋盘逆时针旋转", "棋盘逆时针旋转60度", 5, false);
-  Action1 = make_action("Action1", "电脑利用对手时间思考(&B)", "启用对手时间思考功能", 4, true);
+  new_game_action_ = make_action("NewGame1", "新游戏 (1v1)", "重新开始游戏", 0, false);
+  new_team_game_action_ = make_action("NewGame2", "新游戏 (2v2)", "重新开始2v2游戏", 1, false);
+  computer_red_action_ = make_action("CompRed", "电脑接管红方", "计算机执红方", 2, true);
+  computer_blue_action_ = make_action("CompBlue", "电脑接管蓝方", "计算机执蓝方", 3, true);
+  computer_both_action_ = make_action("CompBoth", "电脑对弈", "电脑执双方对弈", -1, true);
+  stop_action_ = make_action("StopThink", "停止思考立即出招", "电脑停止思考立即出招", 8, false);
+  numbers_action_ = make_action("ShowBoardNb", "显示棋盘坐标", "显示棋盘坐标位置", 6, true);
+  pass_action_ = make_action("ActPass", "当前方Pass", "当前方Pass一手", 7, false);
+  rotate_action_ = make_action("Act60", "棋盘逆时针旋转", "棋盘逆时针旋转60度", 5, false);
+  ponder_action_ = make_action("Action1", "电脑利用对手时间思考(&B)", "启用对手时间思考功能", 4, true);
+  undo_action_ = make_action("ActUndo", "悔棋", "悔棋：收回上一步", UNDO_ICON, false);
+  undo_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  redo_action_ = make_action("ActRedo", "还原", "还原：重走收回的一步", REDO_ICON, false);
+  redo_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
 
-  // Checking one computer side unchecks the other; both may be unchecked.
-  CompSideGroup = new QActionGroup(this);
-  CompSideGroup->setObjectName("CompSideGroup");
-  CompSideGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-  CompSideGroup->addAction(CompRed);
-  CompSideGroup->addAction(CompBlue);
+  // Checking one computer side unchecks the others; all may be unchecked.
+  computer_side_group_ = new QActionGroup(this);
+  computer_side_group_->setObjectName("CompSideGroup");
+  computer_side_group_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  for (QAction* a : {computer_red_action_, computer_blue_action_, computer_both_action_})
+    computer_side_group_->addAction(a);
 
-  connect(NewGame1, &QAction::triggered, this, &TA::NewGame1Execute);
-  connect(NewGame2, &QAction::triggered, this, &TA::NewGame2Execute);
-  connect(CompRed, &QAction::triggered, this, &TA::CompRedExecute);
-  connect(CompBlue, &QAction::triggered, this, &TA::CompBlueExecute);
-  connect(StopThink, &QAction::triggered, this, &TA::StopThinkExecute);
-  connect(ShowBoardNb, &QAction::triggered, this, &TA::ShowBoardNbExecute);
-  connect(Action1, &QAction::triggered, this, &TA::ShowBoardNbExecute);
-  connect(ActPass, &QAction::triggered, this, &TA::ActPassExecute);
-  connect(Act60, &QAction::triggered, this, &TA::Act60Execute);
+  connect(new_game_action_, &QAction::triggered, this, [this] { new_game(MODE_1V1); });
+  connect(new_team_game_action_, &QAction::triggered, this, [this] { new_game(MODE_2V2); });
+  for (QAction* a : {computer_red_action_, computer_blue_action_, computer_both_action_})
+    connect(a, &QAction::triggered, this, &TA::choose_computer_side);
+  connect(stop_action_, &QAction::triggered, this, &TA::stop_thinking);
+  connect(numbers_action_, &QAction::triggered, this, &TA::show_numbers_changed);
+  connect(ponder_action_, &QAction::triggered, this, &TA::pondering_changed);
+  connect(pass_action_, &QAction::triggered, this, &TA::pass);
+  connect(rotate_action_, &QAction::triggered, this, &TA::rotate_board);
+  connect(undo_action_, &QAction::triggered, this, &TA::undo);
+  connect(redo_action_, &QAction::triggered, this, &TA::redo);
+  // Shortcuts work without a menu bar: the actions belong to the window.
+  addActions({undo_action_, redo_action_});
 }
 
 QAction* TA::bound_item(const char* name, const QString& caption, QAction* command) {
@@ -157,268 +166,399 @@ QAction* TA::bound_item(const char* name, const QString& caption, QAction* comma
 }
 
 void TA::create_menus() {
-  auto separator = [this](QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(name); };
+  auto separator = [](QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(name); };
+  auto item = [this](QMenu* menu, const char* name, const QString& caption) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(name);
+    menu->addAction(a);
+    return a;
+  };
 
-  G1 = new QMenu("&G游戏", this);
-  G1->setObjectName("G1");
-  N1v11 = bound_item("N1v11", "新游戏(&N)", NewGame1);
-  G1->addAction(N1v11);
-  G1->addAction(NewGame2);  // N2v21: hidden with its command
-  separator(G1, "N14");
-  G1->addAction(StopThink);  // N15
-  Pass1 = bound_item("Pass1", "当前方Pass一手", ActPass);
-  G1->addAction(Pass1);
-  separator(G1, "N2");
-  X1 = new QAction("退出(&X)", this);
-  X1->setObjectName("X1");
-  connect(X1, &QAction::triggered, this, &TA::X1Click);
-  G1->addAction(X1);
+  game_menu_ = new QMenu("&G游戏", this);
+  game_menu_->setObjectName("G1");
+  game_menu_->addAction(bound_item("N1v11", "新游戏(&N)", new_game_action_));
+  game_menu_->addAction(new_team_game_action_);  // N2v21
+  separator(game_menu_, "N14");
+  game_menu_->addAction(undo_action_);
+  game_menu_->addAction(redo_action_);
+  separator(game_menu_, "N18");
+  game_menu_->addAction(stop_action_);  // N15
+  game_menu_->addAction(bound_item("Pass1", "当前方Pass一手", pass_action_));
+  separator(game_menu_, "N2");
+  exit_action_ = item(game_menu_, "X1", "退出(&X)");
+  connect(exit_action_, &QAction::triggered, this, &QWidget::close);
 
-  S1 = new QMenu("&O设置", this);
-  S1->setObjectName("S1");
-  S1->addAction(CompRed);   // N3
-  S1->addAction(CompBlue);  // N4
-  separator(S1, "N5");
-  N6 = new QAction("设置电脑思考时间(&L)", this);
-  N6->setObjectName("N6");
-  connect(N6, &QAction::triggered, this, &TA::N6Click);
-  S1->addAction(N6);
-  separator(S1, "N7");
-  S1->addAction(Action1);  // miBackThink
-  miNearJump = new QAction("使用传统的一子跳规则(&O)", this);
-  miNearJump->setObjectName("miNearJump");
-  miNearJump->setCheckable(true);
-  connect(miNearJump, &QAction::triggered, this, &TA::miNearJumpClick);
-  S1->addAction(miNearJump);
-  separator(S1, "N12");
-  N13 = new QAction("允许随意移动棋子(&E)", this);
-  N13->setObjectName("N13");
-  N13->setCheckable(true);
-  S1->addAction(N13);
+  settings_menu_ = new QMenu("&O设置", this);
+  settings_menu_->setObjectName("S1");
+  settings_menu_->addAction(computer_red_action_);   // N3
+  settings_menu_->addAction(computer_blue_action_);  // N4
+  settings_menu_->addAction(computer_both_action_);
+  separator(settings_menu_, "N5");
+  think_time_action_ = item(settings_menu_, "N6", "设置电脑思考时间(&L)");
+  connect(think_time_action_, &QAction::triggered, this, &TA::ask_think_time);
+  separator(settings_menu_, "N7");
+  settings_menu_->addAction(ponder_action_);  // miBackThink
+  near_jump_action_ = item(settings_menu_, "miNearJump", "使用传统的一子跳规则(&O)");
+  near_jump_action_->setCheckable(true);
+  connect(near_jump_action_, &QAction::triggered, this, &TA::near_jump_changed);
+  separator(settings_menu_, "N12");
+  // Edit mode: read at each click, so it needs no handler.
+  free_move_action_ = item(settings_menu_, "N13", "允许随意移动棋子(&E)");
+  free_move_action_->setCheckable(true);
 
-  S2 = new QMenu("&V显示", this);
-  S2->setObjectName("S2");
-  S2->addAction(ShowBoardNb);  // N8
-  S2->addAction(Act60);        // N9
+  view_menu_ = new QMenu("&V显示", this);
+  view_menu_->setObjectName("S2");
+  view_menu_->addAction(numbers_action_);  // N8
+  view_menu_->addAction(rotate_action_);   // N9
 
-  H1 = new QMenu("&H帮助", this);
-  H1->setObjectName("H1");
-  N16 = new QAction("帮助(&C)", this);
-  N16->setObjectName("N16");
-  connect(N16, &QAction::triggered, this, &TA::N16Click);
-  H1->addAction(N16);
-  N17 = new QAction("关于(&A)", this);
-  N17->setObjectName("N17");
-  connect(N17, &QAction::triggered, this, &TA::N17Click);
-  H1->addAction(N17);
+  help_menu_ = new QMenu("&H帮助", this);
+  help_menu_->setObjectName("H1");
+  help_action_ = item(help_menu_, "N16", "帮助(&C)");
+  connect(help_action_, &QAction::triggered, this, &TA::open_help);
+  about_action_ = item(help_menu_, "N17", "关于(&A)");
+  connect(about_action_, &QAction::triggered, this, &TA::show_about);
 }
 
 void TA::create_toolbars() {
-  CoolBar1 = new QWidget(this);
-  CoolBar1->setObjectName("CoolBar1");
-  CoolBar1->setFixedHeight(COOLBAR_HEIGHT);
-  auto* bands = new QHBoxLayout(CoolBar1);
+  top_bar_ = new QWidget(this);
+  top_bar_->setObjectName("CoolBar1");
+  top_bar_->setFixedHeight(COOLBAR_HEIGHT);
+  auto* bands = new QHBoxLayout(top_bar_);
   bands->setContentsMargins(0, 0, 0, 0);
   bands->setSpacing(0);
 
   // Band 1: the menus as flat caption buttons; the window has no menu bar.
-  ToolBar3 = new QToolBar(CoolBar1);
-  ToolBar3->setObjectName("ToolBar3");
-  ToolBar3->setFixedWidth(218);
-  ToolBar3->setMovable(false);
-  ToolBar3->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  ToolBar3->setContentsMargins(2, 0, 2, 0);
-  ToolBar3->setStyleSheet("QToolButton::menu-indicator { image: none; width: 0px; }");
-  for (QMenu* menu : {G1, S1, S2, H1}) {
-    auto* button = new QToolButton(ToolBar3);
+  menu_bar_ = new QToolBar(top_bar_);
+  menu_bar_->setObjectName("ToolBar3");
+  menu_bar_->setMovable(false);
+  menu_bar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  menu_bar_->setContentsMargins(2, 0, 2, 0);
+  menu_bar_->setStyleSheet("QToolBar { spacing: 0px; } QToolButton::menu-indicator { image: none; width: 0px; }");
+  for (QMenu* menu : {game_menu_, settings_menu_, view_menu_, help_menu_}) {
+    auto* button = new QToolButton(menu_bar_);
     button->setObjectName(QStringLiteral("button_") + menu->objectName());
     button->setText(menu->title());
     button->setMenu(menu);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setAutoRaise(true);
-    button->setFixedSize(43, 20);
-    ToolBar3->addWidget(button);
+    button->setFixedSize(MENU_BUTTON_WIDTH, MENU_BUTTON_HEIGHT);
+    menu_bar_->addWidget(button);
   }
-  bands->addWidget(ToolBar3);
+  // Just wide enough for its four buttons, so that the command band has room.
+  menu_bar_->setFixedWidth(4 * MENU_BUTTON_WIDTH + 4);
+  bands->addWidget(menu_bar_);
 
   // Band 2: the command buttons.
-  ToolBar4 = new QToolBar(CoolBar1);
-  ToolBar4->setObjectName("ToolBar4");
-  ToolBar4->setMovable(false);
-  ToolBar4->setIconSize(QSize(ICON_SIZE, ICON_SIZE));
-  ToolBar4->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  ToolBar4->setContentsMargins(1, 0, 1, 0);
-  ToolBar4->setStyleSheet("QToolBar::separator { width: 8px; }");
+  command_bar_ = new QToolBar(top_bar_);
+  command_bar_->setObjectName("ToolBar4");
+  command_bar_->setMovable(false);
+  command_bar_->setIconSize(QSize(ICON_SIZE, ICON_SIZE));
+  command_bar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  command_bar_->setContentsMargins(1, 0, 1, 0);
+  command_bar_->setStyleSheet("QToolBar { spacing: 0px; } QToolBar::separator { width: 8px; }");
   auto button = [this](QAction* a, const char* name) {
-    ToolBar4->addAction(a);
-    if (QWidget* w = ToolBar4->widgetForAction(a)) {
+    command_bar_->addAction(a);
+    if (QWidget* w = command_bar_->widgetForAction(a)) {
       w->setObjectName(name);
-      w->setFixedSize(25, 24);
+      w->setFixedSize(TOOL_BUTTON_WIDTH, TOOL_BUTTON_HEIGHT);
     }
   };
-  button(NewGame1, "sbNewGame");
-  button(NewGame2, "sbNewGame22");
-  button(CompRed, "tbPlayRed");
-  button(CompBlue, "tbPlayBlue");
-  button(Action1, "sbBackThink");
-  ToolBar4->addSeparator();
-  button(Act60, "ToolButton15");
-  button(ShowBoardNb, "ToolButton16");
-  ToolBar4->addSeparator();
-  button(ActPass, "ToolButton17");
-  button(StopThink, "ToolButton18");
-  bands->addWidget(ToolBar4, 1);
+  button(new_game_action_, "sbNewGame");
+  button(new_team_game_action_, "sbNewGame22");
+  button(computer_red_action_, "tbPlayRed");
+  button(computer_blue_action_, "tbPlayBlue");
+  button(ponder_action_, "sbBackThink");
+  command_bar_->addSeparator();
+  button(rotate_action_, "ToolButton15");
+  button(numbers_action_, "ToolButton16");
+  command_bar_->addSeparator();
+  button(undo_action_, "tbUndo");
+  button(redo_action_, "tbRedo");
+  button(pass_action_, "ToolButton17");
+  button(stop_action_, "ToolButton18");
+  bands->addWidget(command_bar_, 1);
 }
 
 void TA::create_status_bar() {
-  sb = new StatusBar(this);
-  sb->setObjectName("sb");
-  sb->setFixedHeight(STATUSBAR_HEIGHT);
-  sb->addPanel(40, Qt::AlignHCenter, false, "时.速");
-  sb->addPanel(100, Qt::AlignLeft, true);
-  sb->addPanel(40, Qt::AlignHCenter, false, "当前");
-  sb->addPanel(88, Qt::AlignLeft, true);
-  sb->addPanel(40, Qt::AlignHCenter, false, "最佳");
-  sb->addPanel(200, Qt::AlignLeft, true);
-  connect(sb, &StatusBar::mouseDown, this, &TA::sbMouseDown);
+  status_bar_ = new StatusBar(this);
+  status_bar_->setObjectName("sb");
+  status_bar_->setFixedHeight(STATUSBAR_HEIGHT);
+  status_bar_->addPanel(40, Qt::AlignHCenter, false, "时.速");
+  status_bar_->addPanel(100, Qt::AlignLeft, true);
+  status_bar_->addPanel(40, Qt::AlignHCenter, false, "当前");
+  status_bar_->addPanel(88, Qt::AlignLeft, true);
+  status_bar_->addPanel(40, Qt::AlignHCenter, false, "最佳");
+  status_bar_->addPanel(200, Qt::AlignLeft, true);
+  connect(status_bar_, &StatusBar::mouseDown, this, &TA::drag_window);
 }
 
-// --- game flow --------------------------------------------------------------
+// --- Turns ----------------------------------------------------------------------
 
-void TA::StartNewGame() {
-  stop_search();
-  state_.board = start_board(game_mode_);
-  state_.side_to_move = 2;
-  computer_side_ = 1;
-  state_.selected = 0;
-  state_.last_from = state_.last_to = 0;
-  ponder_state_ = 0;
-  pbPaint();
-  SetThinking(false);
-  CompRed->setChecked(true);
-  set_up_evaluation(miNearJump->isChecked());
-  engine_->hint_move = Move{};  // no search runs now: the worker has been joined
-  set_hint_move({});
+bool TA::computer_plays(int player) const {
+  if (computer_side_ == COMPUTER_BOTH) return true;
+  if (computer_side_ == COMPUTER_NONE) return false;
+  if (game_.mode() == MODE_1V1) return player == computer_side_;
+  return 3 - team_of(player) == computer_side_;
 }
 
-void TA::pass_turn_from(int player) { state_.side_to_move = player_after(game_mode_, player); }
+bool TA::computer_to_move() const { return !game_.over() && computer_plays(game_.side_to_move()); }
 
-void TA::set_panel_text(int panel, const QString& text) { sb->setPanelText(panel, text); }
-
-void TA::set_hint_move(HintMove move) {
-  state_.hint = move;
-  pbPaint();
+bool TA::human_to_move() const {
+  if (game_.over() || computer_side_ == COMPUTER_NONE || computer_side_ == COMPUTER_BOTH) return false;
+  return !computer_plays(game_.side_to_move());
 }
 
-void TA::stop_search() { search_->abandon(); }
+int TA::ponder_state_after(int score) { return std::abs(score) < DECISIVE_SCORE ? 1 : 2; }
 
-void TA::set_up_evaluation(bool near_jump) {
-  // A pondering search may still run (the command stays enabled then): it
-  // returns before the tables change under it.
-  stop_search();
-  engine_->set_game_mode(game_mode_);
-  engine_->set_up_evaluation(near_jump);
-  state_.rule = {engine_->legal_dests_12, engine_->legal_dests_34};
+bool TA::may_ponder() const { return human_to_move() && ponder_action_->isChecked() && ponder_state_ == 1; }
+
+void TA::start_next_turn() {
+  if (game_.over()) {
+    // Nothing is searched once the game has a result: a pondering search
+    // stops, and no computer's move can be running (the board and the
+    // game-changing commands are closed while it is).
+    stop_search();
+    const QString result = result_message(game_.result());
+    board_->set_message(result);
+    status_bar_->setPanelText(TURN_PANEL, GAME_OVER_TEXT);
+    status_bar_->setPanelText(BEST_PANEL, result);
+    result_shown_ = true;
+    update_commands();
+    return;
+  }
+  board_->set_message({});
+  if (result_shown_) {  // Undo or edit mode reopened the game
+    status_bar_->setPanelText(BEST_PANEL, {});
+    result_shown_ = false;
+  }
+
+  if (computer_to_move()) {
+    if (search_->pondering()) stop_search();
+    if (!search_->running()) start_computer_search();  // never a second search
+  } else {
+    if (thinking_) stop_search();  // a side change handed the move to a person
+    if (may_ponder()) {
+      if (!search_->running()) start_pondering();
+    } else if (search_->pondering()) {
+      stop_search();
+    }
+  }
+  if (!thinking_) status_bar_->setPanelText(TURN_PANEL, to_move_text(game_.side_to_move()));
+  update_commands();
 }
 
-void TA::SetThinking(bool on) {
-  pb->setCursor(on ? Qt::WaitCursor : Qt::PointingHandCursor);
-  NewGame1->setEnabled(!on);
-  NewGame2->setEnabled(!on);
-  ActPass->setEnabled(!on);
-  StopThink->setEnabled(on);
-  CompRed->setEnabled(!on);
-  CompBlue->setEnabled(!on);
-  miNearJump->setEnabled(!on);
+void TA::after_game_change(bool repaint) {
+  // A pondering search worked on the position before the change.
+  if (search_->pondering()) stop_search();
+  // The last move shown is the latest one on the board that moved a piece.
+  LastMove last;
+  for (int k = game_.ply() - 1; k >= 0; --k) {
+    const GameMove& m = game_.moves()[static_cast<size_t>(k)];
+    if (m.kind == MoveKind::Pass) continue;
+    last = {m.from, m.path};
+    break;
+  }
+  board_->set_last_move(std::move(last));
+  if (repaint || game_.over()) board_->refresh();
+  start_next_turn();
 }
 
-// --- handlers ----------------------------------------------------------------
+bool TA::load_engine_position() {
+  // A board the engine cannot hold (set up in edit mode) gets no search.
+  if (!engine_->load_position(game_.board().data())) return false;
+  // The positions of the game so far, the current one included, so that the
+  // engine avoids repeating them when it is not behind.
+  std::vector<KeyPair> keys;
+  keys.reserve(static_cast<size_t>(game_.ply()) + 1);
+  for (int k = 0; k <= game_.ply(); ++k)
+    keys.push_back(Engine::position_key(game_.board_at(k), game_.side_at(k), game_.mode()));
+  engine_->set_history(std::move(keys));
+  return true;
+}
 
-void TA::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (!shown_once_) {
-    shown_once_ = true;
-    FormShow();
+void TA::start_computer_search() {
+  if (!load_engine_position()) return;
+  set_thinking(true);
+  board_->set_hint({});
+  search_->start(game_.side_to_move(), think_time_, false);
+}
+
+void TA::start_pondering() {
+  if (!load_engine_position()) return;
+  board_->set_hint({});
+  search_->start(game_.side_to_move(), 0, true);
+}
+
+void TA::stop_search() {
+  const std::optional<SearchOutcome> outcome = search_->stop_and_wait();
+  if (!outcome) return;
+  if (outcome->pondering && std::abs(outcome->score) >= DECISIVE_SCORE) ponder_state_ = 2;
+  if (thinking_) set_thinking(false);
+  if (board_->hint().from != 0) {
+    board_->set_hint({});
+    board_->refresh();
   }
 }
 
-void TA::FormShow() {
-  LoadSettings();
-  // The window flags already leave out maximise, minimise and resizing.
-  setWindowTitle("青石跳棋");
+void TA::search_finished(const SearchOutcome& outcome) {
+  board_->set_hint({});  // the engine holds no hint outside a search
+  if (outcome.pondering) {
+    // A pondering search that ended by itself starts again at the next
+    // change of the game.
+    if (std::abs(outcome.score) >= DECISIVE_SCORE) ponder_state_ = 2;
+    board_->refresh();
+    return;
+  }
+  set_thinking(false);
+  // The move must still fit the board as it is now; a move that does not,
+  // or no move at all, passes the turn.
+  const Move best = outcome.best;
+  if (best.from == 0 || game_.play(best.from, best.to) != Refusal::None) game_.pass();
+  ponder_state_ = ponder_state_after(outcome.score);
+  board_->set_selected(0);
+  after_game_change(true);
 }
 
-void TA::closeEvent(QCloseEvent* event) {
-  FormClose();
-  event->accept();
+void TA::set_thinking(bool on) {
+  thinking_ = on;
+  board_->setCursor(on ? Qt::WaitCursor : Qt::PointingHandCursor);
+  update_commands();
 }
 
-void TA::FormClose() {
+void TA::update_commands() {
+  const bool both = computer_side_ == COMPUTER_BOTH;
+  new_game_action_->setEnabled(!thinking_);
+  new_team_game_action_->setEnabled(!thinking_);
+  pass_action_->setEnabled(!thinking_ && !game_.over());
+  stop_action_->setEnabled(thinking_);
+  // While the computer plays both sides, choosing a side hands the board back.
+  for (QAction* a : {computer_red_action_, computer_blue_action_, computer_both_action_})
+    a->setEnabled(!thinking_ || both);
+  near_jump_action_->setEnabled(!thinking_);
+  // Undo also takes back a move the computer is thinking about.
+  undo_action_->setEnabled(undo_target() >= 0 && !(thinking_ && both));
+  redo_action_->setEnabled(!thinking_ && redo_target() >= 0);
+}
+
+void TA::show_progress(int panel, const QString& text) {
+  // While the engine ponders, the turn panel keeps saying whose turn it is.
+  if (panel == TURN_PANEL && search_->pondering()) return;
+  status_bar_->setPanelText(panel, text);
+}
+
+int TA::undo_target() const {
+  if (!game_.can_undo()) return -1;
+  const int ply = game_.ply();
+  if (computer_side_ == COMPUTER_NONE || computer_side_ == COMPUTER_BOTH) return ply - 1;
+  for (int k = ply - 1; k >= 0; --k)
+    if (!computer_plays(game_.side_at(k))) return k;
+  return -1;  // only computer moves to take back: it would play them again
+}
+
+int TA::redo_target() const {
+  if (!game_.can_redo()) return -1;
+  const int ply = game_.ply(), end = static_cast<int>(game_.moves().size());
+  if (computer_side_ == COMPUTER_NONE || computer_side_ == COMPUTER_BOTH) return ply + 1;
+  for (int k = ply + 1; k < end; ++k)
+    if (!computer_plays(game_.side_at(k)) || game_.result_at(k) != Result::None) return k;
+  return end;
+}
+
+void TA::set_up_evaluation() {
+  // No search may run while the engine's tables change.
   stop_search();
-  SaveSettings();
+  engine_->set_game_mode(game_.mode());
+  engine_->set_up_evaluation(game_.near_jump());
 }
 
-void TA::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::WindowStateChange) SysCommandFilter(event);
-  QWidget::changeEvent(event);
+// --- Command handlers ---------------------------------------------------------------
+
+void TA::new_game(int mode) {
+  stop_search();
+  game_.set_near_jump(near_jump_action_->isChecked());
+  game_.new_game(mode);
+  computer_red_action_->setChecked(true);  // the group unchecks the others
+  computer_side_ = COMPUTER_RED;
+  ponder_state_ = 0;
+  set_up_evaluation();
+  engine_->hint_move = Move{};  // no search runs now: the worker has been joined
+  board_->set_selected(0);
+  board_->set_last_move({});
+  board_->set_hint({});
+  for (int panel : {SPEED_PANEL, TURN_PANEL, BEST_PANEL}) status_bar_->setPanelText(panel, {});
+  result_shown_ = false;
+  board_->refresh();
+  start_next_turn();
 }
 
-// Minimise and maximise requests are dropped: the window returns to its
-// normal state.
-void TA::SysCommandFilter(QEvent*) {
-  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
-    QMetaObject::invokeMethod(this, [this] { setWindowState(Qt::WindowNoState); }, Qt::QueuedConnection);
+void TA::choose_computer_side() {
+  computer_side_ = computer_red_action_->isChecked()    ? COMPUTER_RED
+                   : computer_blue_action_->isChecked() ? COMPUTER_BLUE
+                   : computer_both_action_->isChecked() ? COMPUTER_BOTH
+                                                        : COMPUTER_NONE;
+  start_next_turn();
 }
 
-void TA::NewGame1Execute() {
-  game_mode_ = 1;
-  StartNewGame();
+void TA::stop_thinking() {
+  if (computer_side_ != COMPUTER_BOTH) {
+    search_->stop();  // the computer plays the best move found so far
+    return;
+  }
+  // Playing both sides: stop hands the board back to people, as it stands.
+  computer_both_action_->setChecked(false);
+  computer_side_ = COMPUTER_NONE;
+  stop_search();
+  start_next_turn();
 }
 
-void TA::NewGame2Execute() {
-  game_mode_ = 2;
-  StartNewGame();
+void TA::undo() {
+  const int target = undo_target();
+  if (target < 0 || (thinking_ && computer_side_ == COMPUTER_BOTH)) return;
+  stop_search();  // the computer's move in the making is dropped
+  game_.go_to_ply(target);
+  board_->set_selected(0);
+  after_game_change(true);
 }
 
-void TA::CompRedExecute() { computer_side_ = CompRed->isChecked() ? 1 : CompBlue->isChecked() ? 2 : 0; }
-
-void TA::CompBlueExecute() { CompRedExecute(); }
-
-void TA::StopThinkExecute() { search_->stop(); }
-
-void TA::ShowBoardNbExecute() { pbPaint(); }
-
-void TA::ActPassExecute() { pass_turn_from(state_.side_to_move); }
-
-void TA::Act60Execute() {
-  state_.rotation = (state_.rotation + 5) % 6;
-  pbPaint();
+void TA::redo() {
+  const int target = redo_target();
+  if (target < 0 || thinking_) return;
+  game_.go_to_ply(target);
+  board_->set_selected(0);
+  after_game_change(true);
 }
 
-void TA::miNearJumpClick() { set_up_evaluation(miNearJump->isChecked()); }
-
-void TA::X1Click() { close(); }
-
-// --- settings and dialogs ----------------------------------------------------
-
-void TA::LoadSettings() {
-  Settings s{think_time_, ShowBoardNb->isChecked(), Action1->isChecked(), N13->isChecked()};
-  if (!load_settings_file(settings_read_path(program_folder_.toStdString(), config_folder_.toStdString()), s)) return;
-  // Setting the marks runs no command handlers (those follow `triggered`).
-  think_time_ = s.think_time;
-  ShowBoardNb->setChecked(s.show_board_number);
-  Action1->setChecked(s.opp_time_think);
-  N13->setChecked(s.edit_mode);
+void TA::pass() {
+  if (thinking_ || game_.pass() != Refusal::None) return;
+  // The selection stays, and the picture too until the next repaint.
+  after_game_change(false);
 }
 
-void TA::SaveSettings() {
-  const Settings s{think_time_, ShowBoardNb->isChecked(), Action1->isChecked(), N13->isChecked()};
-  const std::string path = settings_write_path(program_folder_.toStdString(), config_folder_.toStdString());
-  if (path.rfind(config_folder_.toStdString(), 0) == 0) QDir().mkpath(config_folder_);
-  save_settings_file(path, s);  // an unwritable file loses the settings, as a missing one keeps the defaults
+void TA::rotate_board() {
+  board_->rotate();
+  board_->refresh();
 }
 
-void TA::N6Click() {
+void TA::show_numbers_changed() {
+  board_->set_show_numbers(numbers_action_->isChecked());
+  board_->refresh();
+}
+
+void TA::pondering_changed() {
+  board_->refresh();
+  start_next_turn();
+}
+
+void TA::near_jump_changed() {
+  if (thinking_) return;
+  // The history starts afresh: earlier moves may not be legal under the new rule.
+  stop_search();
+  game_.set_near_jump(near_jump_action_->isChecked());
+  set_up_evaluation();
+  start_next_turn();
+}
+
+void TA::ask_think_time() {
   QInputDialog box(this);
   box.setObjectName("ThinkTimeBox");
   box.setWindowTitle("设置");
@@ -428,159 +568,85 @@ void TA::N6Click() {
   if (box.exec() == QDialog::Accepted) think_time_ = parse_think_time_input(box.textValue().toStdString());
 }
 
-void TA::N16Click() { QDesktopServices::openUrl(QUrl::fromLocalFile(program_folder_ + "readme.txt")); }
+void TA::open_help() { QDesktopServices::openUrl(QUrl::fromLocalFile(program_folder_ + "readme.txt")); }
 
-void TA::N17Click() { AboutBox->exec(); }
+void TA::show_about() { about_box_->exec(); }
 
-// --- computer turns ------------------------------------------------------------
-
-namespace {
-int team_of(int player) { return (player + 1) / 2; }
-constexpr int DECISIVE_SCORE = 5000;
-}  // namespace
-
-bool TA::computer_to_move() const {
-  const int side = state_.side_to_move;
-  if (game_mode_ == 1) return computer_side_ == side;
-  if (game_mode_ == 2) return 3 - team_of(side) == computer_side_;
-  return false;
-}
-
-bool TA::human_to_move() const {
-  const int side = state_.side_to_move;
-  if (game_mode_ == 1) return 3 - side == computer_side_;
-  if (game_mode_ == 2) return team_of(side) == computer_side_;
-  return false;
-}
-
-int TA::ponder_state_after(int score) { return std::abs(score) < DECISIVE_SCORE ? 1 : 2; }
-
-// Timer1 stays off for the whole of the computer's search, which refuses
-// board clicks and keeps a second search from starting.
-void TA::Timer1Timer() {
-  Timer1->stop();
-  if (!Action1->isChecked() || computer_to_move()) search_->stop();  // ends a pondering search
-  // Timer2 is off while a pondering search runs: the computer's own search
-  // starts at a tick after it has returned.
-  if (computer_to_move() && Timer2->isActive() && !search_->running() && engine_->load_position(state_.board.data())) {
-    SetThinking(true);
-    state_.hint = {};
-    search_->start(state_.side_to_move, think_time_, false);
+// One click picks up a piece of the side to move (in edit mode any piece);
+// a click on one of its destinations moves it through the game model, which
+// refuses what the rules do not allow.
+void TA::cell_clicked(int cell) {
+  if (thinking_) return;
+  const bool edit_mode = free_move_action_->isChecked();
+  if (game_.over() && !edit_mode) return;
+  const int v = game_.board()[cell];
+  if ((v != 0 && edit_mode) || v == game_.side_to_move()) {
+    board_->set_selected(cell);
+    board_->refresh();
     return;
   }
-  Timer1->start();
-}
-
-void TA::Timer2Timer() {
-  Timer2->stop();
-  if (human_to_move() && Action1->isChecked() && Timer1->isActive() && ponder_state_ == 1 && !search_->running() &&
-      engine_->load_position(state_.board.data())) {
-    state_.hint = {};
-    search_->start(state_.side_to_move, 0, true);
-    return;
-  }
-  Timer2->start();
-}
-
-void TA::search_finished(bool pondering, Move best, int score, bool abandoned) {
-  state_.hint = {};  // the engine holds no hint outside a search
-  if (pondering) {
-    if (!abandoned && std::abs(score) >= DECISIVE_SCORE) ponder_state_ = 2;
-    Timer2->start();
-    return;
-  }
-  SetThinking(false);
-  if (!abandoned) {
-    // The move must still fit the board as it is now.
-    const int side = state_.side_to_move, from = best.from, to = best.to;
-    if (from >= 1 && from <= NUM_CELLS && to >= 1 && to <= NUM_CELLS && state_.board[from] == side &&
-        state_.board[to] == 0) {
-      state_.last_from = from;
-      state_.last_to = to;
-      state_.board[from] = 0;
-      state_.board[to] = static_cast<int8_t>(side);
-      state_.selected = 0;
-    }
-    ponder_state_ = ponder_state_after(score);
-    pass_turn_from(side);
-    pbPaint();
-  }
-  Timer1->start();
-}
-
-// --- board view ----------------------------------------------------------------
-
-QPoint TA::CellCentre(int cell) const { return qingshi::ui::CellCentre(cell, state_.rotation, pb->width(), pb->height()); }
-
-long double TA::piece_radius() const { return BoardScale(pb->width(), pb->height()).R; }
-
-void TA::pbPaint() {
-  state_.show_numbers = ShowBoardNb->isChecked();
-  picture_ = render_board(state_, imgs, pb->size(), font());
-  rings_.clear();
-  pb->update();
-}
-
-void TA::pbPainted(QPainter& painter) {
-  if (picture_.size() != pb->size()) pbPaint();
-  painter.drawImage(0, 0, picture_);
-  draw_rings(painter, rings_, state_.rotation, pb->size());
-}
-
-// The rings stay until the next repaint, so after a pass the previous side's
-// rings remain beside the new side's blinking ones.
-void TA::Timer3Timer() {
-  blink_ = !blink_;
-  for (const Ring& ring : blink_rings(state_.side_to_move, blink_)) {
-    auto it = std::find_if(rings_.begin(), rings_.end(), [&](const Ring& r) { return r.cell == ring.cell; });
-    if (it != rings_.end())
-      *it = ring;
-    else
-      rings_.push_back(ring);
-  }
-  pb->update();
-}
-
-// --- move entry ------------------------------------------------------------------
-
-void TA::pbMouseDown(Qt::MouseButton button, int x, int y) {
-  if (button != Qt::LeftButton || !Timer1->isActive()) return;
-  const long double R = piece_radius();
-  int hit = 0;
-  for (int i = 1; i <= NUM_CELLS && hit == 0; ++i) {
-    const QPoint c = CellCentre(i);
-    const int dx = x - c.x(), dy = y - c.y();
-    if (static_cast<long double>(dx * dx + dy * dy) <= R * R) hit = i;
-  }
-  if (hit == 0) {
-    drag_window();
-    return;
-  }
-  const int v = state_.board[hit];
-  const bool edit_mode = N13->isChecked();
-  if ((v != 0 && edit_mode) || v == state_.side_to_move) {
-    state_.selected = hit;
-    pbPaint();
-    return;
-  }
-  const int from = state_.selected;
+  const int from = board_->selected();
   if (from < 1 || from > NUM_CELLS) return;
-  if (!edit_mode && !is_legal_move(state_.rule, state_.board, from, hit)) return;
-  state_.board[hit] = state_.board[from];
-  state_.board[from] = 0;
-  state_.last_from = from;
-  state_.last_to = hit;
-  pass_turn_from(state_.board[hit]);
-  state_.selected = 0;
-  pbPaint();
+  // In edit mode a move the rules allow is played as one, so the record
+  // stays clean; anything else becomes a free move.
+  const Refusal r = edit_mode && game_.check(from, cell) != Refusal::None ? game_.free_move(from, cell)
+                                                                          : game_.play(from, cell);
+  if (r != Refusal::None) return;
+  board_->set_selected(0);
+  after_game_change(true);
 }
-
-void TA::sbMouseDown(Qt::MouseButton) { drag_window(); }
 
 // The window manager moves the window with the mouse until the button is
 // released; platforms without that do nothing.
 void TA::drag_window() {
   if (QWindow* w = windowHandle()) w->startSystemMove();
+}
+
+// --- Window events and settings ---------------------------------------------------------
+
+void TA::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shown_once_) return;
+  shown_once_ = true;
+  load_settings();
+  setWindowTitle("青石跳棋");
+}
+
+void TA::closeEvent(QCloseEvent* event) {
+  stop_search();
+  save_settings();
+  event->accept();
+}
+
+// Minimise and maximise requests are dropped: the window returns to its
+// normal state.
+void TA::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowStateChange &&
+      (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    QMetaObject::invokeMethod(this, [this] { setWindowState(Qt::WindowNoState); }, Qt::QueuedConnection);
+  QWidget::changeEvent(event);
+}
+
+void TA::load_settings() {
+  Settings s{think_time_, numbers_action_->isChecked(), ponder_action_->isChecked(), free_move_action_->isChecked()};
+  if (!load_settings_file(settings_read_path(program_folder_.toStdString(), config_folder_.toStdString()), s)) return;
+  // Setting the marks runs no command handlers (those follow `triggered`);
+  // the picture and the turn follow them here.
+  think_time_ = s.think_time;
+  numbers_action_->setChecked(s.show_board_number);
+  ponder_action_->setChecked(s.opp_time_think);
+  free_move_action_->setChecked(s.edit_mode);
+  board_->set_show_numbers(s.show_board_number);
+  board_->refresh();
+  start_next_turn();
+}
+
+void TA::save_settings() {
+  const Settings s{think_time_, numbers_action_->isChecked(), ponder_action_->isChecked(),
+                   free_move_action_->isChecked()};
+  const std::string path = settings_write_path(program_folder_.toStdString(), config_folder_.toStdString());
+  if (path.rfind(config_folder_.toStdString(), 0) == 0) QDir().mkpath(config_folder_);
+  save_settings_file(path, s);  // an unwritable file loses the settings, as a missing one keeps the defaults
 }
 
 }  // namespace qingshi::ui

@@ -1,37 +1,49 @@
-// The main window A: owner of the game, its commands, tool bars, status bar,
-// board view and mouse entry.
+// The main window: the commands, the menus (shown as buttons of the top
+// bar), the command tool bar and the status bar. It owns the game model, the
+// board widget that shows it and the computer player, and after every change
+// of the game decides, in one place, whose turn it is.
+//
+// Commands, menus and components carry the object names the tests and the
+// window's description use ("NewGame1", "N13", "miNearJump", "pb", "sb",
+// "Timer3", ...); the members are named for their role.
 #pragma once
 
-#include <QAction>
-#include <QActionGroup>
-#include <QIcon>
-#include <QImage>
-#include <QMenu>
-#include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
+#include <QString>
 #include <QWidget>
-#include <array>
+#include <cstdint>
 #include <memory>
-#include <vector>
 
-#include "board/cells.h"
-#include "board/rules.h"
 #include "engine/engine.h"
-#include "ui/artwork.h"
-#include "ui/board_view.h"
-#include "ui/vcl_shim.h"
+#include "game/game.h"
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QToolBar;
 
 namespace qingshi::ui {
 
+class BoardWidget;
 class SearchRunner;
+class StatusBar;
 class TAboutBox;
+struct SearchOutcome;
 
 // Sizes of the window's parts in pixels.
 constexpr int BOARD_WIDTH = 499;
 constexpr int BOARD_HEIGHT = 555;
 constexpr int COOLBAR_HEIGHT = 28;
 constexpr int STATUSBAR_HEIGHT = 20;
+
+// Status panels: 1 time and speed, 3 the move being searched, 5 the best
+// line; the even ones are their labels.
+constexpr int SPEED_PANEL = 1;
+constexpr int TURN_PANEL = 3;  // whose turn it is whenever the computer is not searching its own move
+constexpr int BEST_PANEL = 5;  // the result once the game has one
+
+// Who the computer plays (the check marks of CompRed, CompBlue, CompBoth).
+// In the 2v2 game Red means team 2 (players 3 and 4), Blue team 1.
+enum ComputerSide : int { COMPUTER_NONE = 0, COMPUTER_RED = 1, COMPUTER_BLUE = 2, COMPUTER_BOTH = 3 };
 
 // The window font: a Song face, with CJK fallbacks found on Linux.
 QFont song_font(int pixel_size);
@@ -47,112 +59,25 @@ class TA : public QWidget {
   explicit TA(QWidget* parent = nullptr, const QString& program_folder = {}, const QString& config_folder = {});
   ~TA() override;
 
-  // Components, named as the handlers and menus refer to them.
-  QWidget* CoolBar1 = nullptr;
-  QToolBar* ToolBar3 = nullptr;
-  QToolBar* ToolBar4 = nullptr;
-  PaintBox* pb = nullptr;
-  StatusBar* sb = nullptr;
-  QTimer* Timer1 = nullptr;
-  QTimer* Timer2 = nullptr;
-  QTimer* Timer3 = nullptr;
-  PiecePictures imgs;
-  std::array<QIcon, ICON_COUNT> ImageList1;
-
-  // ActionList1.
-  QAction* NewGame1 = nullptr;
-  QAction* NewGame2 = nullptr;
-  QAction* CompRed = nullptr;
-  QAction* CompBlue = nullptr;
-  QAction* StopThink = nullptr;
-  QAction* ShowBoardNb = nullptr;
-  QAction* ActPass = nullptr;
-  QAction* Act60 = nullptr;
-  QAction* Action1 = nullptr;
-  QActionGroup* CompSideGroup = nullptr;  // CompRed / CompBlue, both may be off
-
-  // MainMenu1: the four menus and the items that are not plain commands.
-  QMenu* G1 = nullptr;
-  QMenu* S1 = nullptr;
-  QMenu* S2 = nullptr;
-  QMenu* H1 = nullptr;
-  QAction* N1v11 = nullptr;
-  QAction* Pass1 = nullptr;
-  QAction* X1 = nullptr;
-  QAction* N6 = nullptr;
-  QAction* miNearJump = nullptr;
-  QAction* N13 = nullptr;
-  QAction* N16 = nullptr;
-  QAction* N17 = nullptr;
-  TAboutBox* AboutBox = nullptr;
-
-  // Game state, read-only from outside.
-  const Board& board() const { return state_.board; }
-  int side_to_move() const { return state_.side_to_move; }
-  int computer_side() const { return computer_side_; }
-  int game_mode() const { return game_mode_; }
-  int rotation_count() const { return state_.rotation; }
-  int selected_cell() const { return state_.selected; }
-  int last_from() const { return state_.last_from; }
-  int last_to() const { return state_.last_to; }
+  const Game& game() const { return game_; }
+  ComputerSide computer_side() const { return computer_side_; }
   uint32_t think_time() const { return think_time_; }
+  // 0 before the computer's first move of a game, 1 pondering allowed, 2 not
+  // (the last score showed a decided game).
   int ponder_state() const { return ponder_state_; }
-  const JumpRule& jump_rule_in_force() const { return state_.rule; }
-  bool blink_toggle() const { return blink_; }
   const QString& program_folder() const { return program_folder_; }
-  const QString& config_folder() const { return config_folder_; }
-  HintMove hint_move() const { return state_.hint; }
 
   // The computer player.
   Engine& engine() { return *engine_; }
   const SearchRunner& search() const { return *search_; }
+  // The computer searches its own move: the board refuses clicks and the
+  // commands that change the game are disabled.
+  bool computer_thinking() const { return thinking_; }
   bool computer_to_move() const;
+  // A person is to move against the computer: the time the engine may ponder.
   bool human_to_move() const;
   // Ponder state after a computer move with this score: 1 allowed, 2 stopped.
   static int ponder_state_after(int score);
-
-  // The picture last drawn by pbPaint, without the blink rings.
-  const QImage& picture() const { return picture_; }
-  // Blink rings drawn over the picture since the last repaint.
-  const std::vector<Ring>& rings() const { return rings_; }
-
-  // Pixel centre of a cell in pb, rotation included.
-  QPoint CellCentre(int cell) const;
-  // Piece radius at pb's current size (the hit radius).
-  long double piece_radius() const;
-
-  // Redraws the whole board into the off-screen picture and shows it.
-  void pbPaint();
-  void StartNewGame();
-  // Passes the turn from `player` to the next side to move.
-  void pass_turn_from(int player);
-  // Status panels 1, 3 and 5 belong to the search's progress texts.
-  void set_panel_text(int panel, const QString& text);
-
-  // The engine's current best move, drawn on the board; set by the search.
-  void set_hint_move(HintMove move);
-
- public slots:
-  void FormShow();
-  void FormClose();
-  void NewGame1Execute();
-  void NewGame2Execute();
-  void CompRedExecute();
-  void CompBlueExecute();
-  void StopThinkExecute();
-  void ShowBoardNbExecute();
-  void ActPassExecute();
-  void Act60Execute();
-  void miNearJumpClick();
-  void X1Click();
-  void N6Click();
-  void N16Click();
-  void N17Click();
-  void Timer1Timer();
-  void Timer2Timer();
-  void Timer3Timer();
-  void pbMouseDown(Qt::MouseButton button, int x, int y);
-  void sbMouseDown(Qt::MouseButton button);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -166,35 +91,106 @@ class TA : public QWidget {
   void create_status_bar();
   QAction* make_action(const char* name, const QString& caption, const QString& hint, int icon, bool checkable);
   // A menu item with its own caption that runs a command and follows its
-  // enabled state.
+  // enabled and visible state.
   QAction* bound_item(const char* name, const QString& caption, QAction* command);
-  void pbPainted(QPainter& painter);
-  void SetThinking(bool on);
-  void SysCommandFilter(QEvent* event);
+
+  // --- Turns ---------------------------------------------------------------
+  // Called after every change of the game, of who plays what, and of the
+  // settings that matter: announces the result or whose turn it is, starts
+  // the computer's search or pondering, or stops what may no longer run, and
+  // sets which commands are enabled.
+  void start_next_turn();
+  // After a move, pass, undo, redo: the board's last move, selection and
+  // picture follow the game (a pass keeps the picture as it is), a pondering
+  // search on the old position stops, then start_next_turn.
+  void after_game_change(bool repaint);
+  bool computer_plays(int player) const;
+  bool may_ponder() const;
+  // Loads the game's position and history into the engine; false when the
+  // engine cannot hold the board.
+  bool load_engine_position();
+  void start_computer_search();
+  void start_pondering();
+  // Stops whatever search runs and waits for it; the computer's own move is
+  // dropped, a pondering score still counts for the ponder state.
+  void stop_search();
+  void search_finished(const SearchOutcome& outcome);
+  void set_thinking(bool on);
+  void update_commands();
+  void show_progress(int panel, const QString& text);
+  // The ply that Undo and Redo go to, -1 for none. Against the computer both
+  // stop where a person is to move (or at the end of the game).
+  int undo_target() const;
+  int redo_target() const;
+  // The engine's game mode and evaluation for the game's mode and rule.
+  void set_up_evaluation();
+
+  // --- Command handlers ------------------------------------------------------
+  void new_game(int mode);
+  void choose_computer_side();
+  void stop_thinking();
+  void undo();
+  void redo();
+  void pass();
+  void rotate_board();
+  void show_numbers_changed();
+  void pondering_changed();
+  void near_jump_changed();
+  void ask_think_time();
+  void open_help();
+  void show_about();
+  void cell_clicked(int cell);
   void drag_window();
 
-  // Stops a running search and waits for it, before the game or the
-  // engine's tables change.
-  void stop_search();
-  // Installs the jump rule and rebuilds the engine's evaluation.
-  void set_up_evaluation(bool near_jump);
-  void search_finished(bool pondering, Move best, int score, bool abandoned);
-  void LoadSettings();
-  void SaveSettings();
+  void load_settings();
+  void save_settings();
 
-  BoardState state_;
-  int computer_side_ = 1;
-  int ponder_state_ = 0;
-  uint32_t think_time_ = 50;
-  int game_mode_ = 1;
-  QString program_folder_;
-  QString config_folder_;
+  Game game_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<SearchRunner> search_;  // declared after engine_: joins before it goes
-  bool blink_ = false;
+  ComputerSide computer_side_ = COMPUTER_RED;
+  int ponder_state_ = 0;
+  uint32_t think_time_;
+  bool thinking_ = false;
+  bool result_shown_ = false;  // BEST_PANEL holds the result text
   bool shown_once_ = false;
-  QImage picture_;
-  std::vector<Ring> rings_;
+  QString program_folder_;
+  QString config_folder_;
+
+  // Components.
+  BoardWidget* board_ = nullptr;
+  StatusBar* status_bar_ = nullptr;
+  QWidget* top_bar_ = nullptr;
+  QToolBar* menu_bar_ = nullptr;
+  QToolBar* command_bar_ = nullptr;
+  TAboutBox* about_box_ = nullptr;
+
+  // Commands.
+  QAction* new_game_action_ = nullptr;
+  QAction* new_team_game_action_ = nullptr;
+  QAction* computer_red_action_ = nullptr;
+  QAction* computer_blue_action_ = nullptr;
+  QAction* computer_both_action_ = nullptr;
+  QActionGroup* computer_side_group_ = nullptr;
+  QAction* stop_action_ = nullptr;
+  QAction* numbers_action_ = nullptr;
+  QAction* pass_action_ = nullptr;
+  QAction* rotate_action_ = nullptr;
+  QAction* ponder_action_ = nullptr;
+  QAction* undo_action_ = nullptr;
+  QAction* redo_action_ = nullptr;
+  QAction* near_jump_action_ = nullptr;
+  QAction* free_move_action_ = nullptr;
+  QAction* think_time_action_ = nullptr;
+  QAction* exit_action_ = nullptr;
+  QAction* help_action_ = nullptr;
+  QAction* about_action_ = nullptr;
+
+  // Menus.
+  QMenu* game_menu_ = nullptr;
+  QMenu* settings_menu_ = nullptr;
+  QMenu* view_menu_ = nullptr;
+  QMenu* help_menu_ = nullptr;
 };
 
 }  // namespace qingshi::ui

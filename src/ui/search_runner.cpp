@@ -1,18 +1,42 @@
 #include "ui/search_runner.h"
 
+#if defined(__SANITIZE_THREAD__)
+#define QINGSHI_TSAN_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QINGSHI_TSAN_BUILD 1
+#endif
+#endif
+#ifdef QINGSHI_TSAN_BUILD
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
+#endif
+
 namespace qingshi::ui {
 
 namespace {
-constexpr int POLL_MS = 10;  // how soon a report shows on the window
-}  // namespace
 
-SearchRunner::SearchRunner(Engine& engine) : engine_(engine) {
-  engine_.set_progress_sink(this);
-  poll_.setInterval(POLL_MS);
-  connect(&poll_, &QTimer::timeout, this, &SearchRunner::deliver);
+// Posts the wake-up that makes the window thread call deliver(). Qt's event
+// queue is guarded by locks that ThreadSanitizer cannot see (Qt is not built
+// with it), so under the sanitizer the worker's accesses inside this call,
+// all to Qt's own queue and event object, are left unchecked. Our data never
+// goes this way: it crosses in reports_ under mutex_, which stays checked.
+void post_wake_up(QObject* runner) {
+#ifdef QINGSHI_TSAN_BUILD
+  __tsan_ignore_thread_begin();
+#endif
+  QMetaObject::invokeMethod(runner, "deliver", Qt::QueuedConnection);
+#ifdef QINGSHI_TSAN_BUILD
+  __tsan_ignore_thread_end();
+#endif
 }
 
+}  // namespace
+
+SearchRunner::SearchRunner(Engine& engine) : engine_(engine) { engine_.set_progress_sink(this); }
+
 SearchRunner::~SearchRunner() {
+  // Joined before QObject's destructor removes any wake-up still posted.
   stop();
   join();
   engine_.set_progress_sink(nullptr);
@@ -23,7 +47,7 @@ void SearchRunner::join() {
 }
 
 void SearchRunner::start(int side, uint32_t time_ms, bool pondering) {
-  join();  // the previous worker has delivered its result and ended
+  join();  // the previous worker has ended: its result was delivered or dropped
   {
     std::lock_guard lock(mutex_);
     reports_.clear();
@@ -31,36 +55,48 @@ void SearchRunner::start(int side, uint32_t time_ms, bool pondering) {
   ++searches_started_;
   running_ = true;
   pondering_ = pondering;
-  stop_requested_ = false;
-  engine_.clear_stop();
   SearchLimits limits;
   limits.time_ms = time_ms;
   limits.ponder = pondering;
+  engine_.clear_stop();  // before the worker exists: a later stop() always holds
   thread_ = std::thread([this, side, limits] {
     Move best;
     const int score = engine_.find_move(side, limits, best);
     report({Report::DONE, score, best, {}});
   });
-  poll_.start();
 }
 
-void SearchRunner::stop() {
-  stop_requested_ = true;
-  engine_.stop();
-}
+void SearchRunner::stop() { engine_.stop(); }
 
-void SearchRunner::abandon() {
-  if (!running_) return;
+std::optional<SearchOutcome> SearchRunner::stop_and_wait() {
+  if (!running_) return std::nullopt;
   stop();
   join();
-  poll_.stop();
+  std::vector<Report> left;
+  {
+    std::lock_guard lock(mutex_);
+    left.swap(reports_);
+  }
   running_ = false;
-  emit finished(pondering_, Move{}, 0, true);
+  ++searches_ended_;
+  SearchOutcome outcome{pondering_, {}, 0};
+  for (const Report& r : left)
+    if (r.kind == Report::DONE) {
+      outcome.best = r.move;
+      outcome.score = r.panel_or_score;
+    }
+  return outcome;
 }
 
 void SearchRunner::report(Report r) {
-  std::lock_guard lock(mutex_);
-  reports_.push_back(std::move(r));
+  bool wake;
+  {
+    std::lock_guard lock(mutex_);
+    wake = reports_.empty();
+    reports_.push_back(std::move(r));
+  }
+  // Only a wake-up crosses to the window thread; the data stays in the queue.
+  if (wake) post_wake_up(this);
 }
 
 void SearchRunner::deliver() {
@@ -69,8 +105,11 @@ void SearchRunner::deliver() {
     std::lock_guard lock(mutex_);
     batch.swap(reports_);
   }
+  const int search = searches_started_;
   for (Report& r : batch) {
-    if (!running_) return;  // abandoned by a handler of an earlier report
+    // A handler of an earlier report may have stopped this search (and
+    // started another): the rest of the batch is dropped.
+    if (!running_ || searches_started_ != search) return;
     switch (r.kind) {
       case Report::PANEL:
         emit panelText(r.panel_or_score, QString::fromStdString(r.text));
@@ -80,9 +119,9 @@ void SearchRunner::deliver() {
         break;
       case Report::DONE:
         join();
-        poll_.stop();
         running_ = false;
-        emit finished(pondering_, r.move, r.panel_or_score, false);
+        ++searches_ended_;
+        emit finished(SearchOutcome{pondering_, r.move, r.panel_or_score});
         return;
     }
   }
@@ -91,9 +130,5 @@ void SearchRunner::deliver() {
 void SearchRunner::set_panel_text(int panel, const std::string& text) { report({Report::PANEL, panel, {}, text}); }
 
 void SearchRunner::hint_changed(Move hint) { report({Report::HINT, 0, hint, {}}); }
-
-void SearchRunner::process_messages() {
-  if (stop_requested_.load(std::memory_order_relaxed)) engine_.stop();
-}
 
 }  // namespace qingshi::ui

@@ -1,21 +1,21 @@
-// Runs the engine's find_move on a worker thread so that the window never
-// stalls, one search at a time, and hands its progress and result back on
-// the window's thread.
+// Runs the engine's find_move on a worker thread, one search at a time, and
+// hands its progress and result to the window thread.
 //
-// Threading: the engine is touched by the worker only between start() and
-// the delivery of `finished`; the window thread loads positions and changes
-// the engine's tables only while no search runs. What the worker reports
-// goes into a queue under a mutex, which a timer on the window thread
-// drains; no Qt object is used across threads. The other cross-thread writes
-// are the engine's atomic deadline and stop_requested_.
+// Threading: the worker touches the engine only between start() and the
+// end of its thread; the window thread loads positions and changes the
+// engine's tables only while no search runs (after the result arrived or
+// stop_and_wait() returned). Everything the worker reports goes into a queue
+// under our own mutex; the worker then posts a wake-up, a queued call of
+// deliver() on the window thread, which drains the queue there. No data and
+// no Qt object crosses threads any other way; the other cross-thread call is
+// the engine's stop(), an atomic flag.
 #pragma once
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
-#include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +24,13 @@
 
 namespace qingshi::ui {
 
+// What a search returned.
+struct SearchOutcome {
+  bool pondering = false;
+  Move best;
+  int score = 0;
+};
+
 class SearchRunner : public QObject, private ProgressSink {
   Q_OBJECT
 
@@ -31,27 +38,31 @@ class SearchRunner : public QObject, private ProgressSink {
   explicit SearchRunner(Engine& engine);
   ~SearchRunner() override;  // stops and joins a running search, delivers nothing
 
-  // Starts find_move(side, 64, time_ms) on the position the engine holds, or
-  // pondering (no time limit) when `pondering`. Nothing may be running.
+  // Starts a search for `side` on the position and history the engine
+  // holds: the computer's move within time_ms, or pondering (predicting the
+  // human's move and preparing the reply) until stopped. Nothing may be
+  // running.
   void start(int side, uint32_t time_ms, bool pondering);
-  // A search has started and its result has not been delivered yet.
+  // A search has started and its result has not been delivered or dropped.
   bool running() const { return running_; }
   bool pondering() const { return running_ && pondering_; }
   int searches_started() const { return searches_started_; }
+  // Searches whose result was delivered or dropped.
+  int searches_ended() const { return searches_ended_; }
 
   // Makes the running search return at its next clock check; its result is
-  // delivered as usual. A request made before the search has set its own
-  // deadline still holds.
+  // delivered as usual. The request holds even when it comes before the
+  // search has started.
   void stop();
-  // Stops the running search and waits for it to return. Its result and any
-  // progress not yet delivered are dropped; `finished` is emitted at once
-  // with `abandoned` set, so the window can re-arm its timers.
-  void abandon();
+  // Stops the running search and waits for its thread to end. Progress not
+  // yet shown is dropped and `finished` is not emitted: the caller gets what
+  // the search returned instead. Nothing when no search ran.
+  std::optional<SearchOutcome> stop_and_wait();
 
  signals:
   void panelText(int panel, const QString& text);
   void hintChanged(Move hint);
-  void finished(bool pondering, Move best, int score, bool abandoned);
+  void finished(const qingshi::ui::SearchOutcome& outcome);
 
  private:
   struct Report {
@@ -64,22 +75,22 @@ class SearchRunner : public QObject, private ProgressSink {
   // ProgressSink, called on the worker thread.
   void set_panel_text(int panel, const std::string& text) override;
   void hint_changed(Move hint) override;
-  void process_messages() override;
 
+  // Queues a report (worker thread) and wakes the window thread when the
+  // queue was empty; one wake-up drains everything queued before it runs.
   void report(Report r);
-  // Delivers the queued reports on the window thread.
-  void deliver();
+  // Drains the queue on the window thread.
+  Q_INVOKABLE void deliver();
   void join();
 
   Engine& engine_;
   std::thread thread_;
-  std::atomic<bool> stop_requested_{false};
   std::mutex mutex_;
   std::vector<Report> reports_;  // guarded by mutex_
-  QTimer poll_;
   bool running_ = false;
   bool pondering_ = false;
   int searches_started_ = 0;
+  int searches_ended_ = 0;
 };
 
 }  // namespace qingshi::ui

@@ -1,12 +1,19 @@
 #include "ui/settings_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <filesystem>
 #include <limits>
-#include <sstream>
+#include <system_error>
+
+#include "util/atomic_file.h"
+#include "util/text.h"
 
 namespace qingshi {
 
@@ -55,9 +62,41 @@ void apply_line(std::string_view line, Settings& s) {
   if (match_key(line, "EditMode:", v)) s.edit_mode = v != 0;
 }
 
+constexpr const char* FILE_NAME = "MORV.INI";
+
 bool folder_writable(const std::string& folder) { return !folder.empty() && access(folder.c_str(), W_OK) == 0; }
 
-bool file_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool is_regular_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Why `path` cannot be replaced: something other than a file is there, or a
+// file that may not be written (read-only, immutable). Empty when nothing is
+// in the way.
+std::string obstacle(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? "" : "cannot examine " + path + ": " + std::strerror(errno);
+  if (!S_ISREG(st.st_mode)) return path + " is not a regular file";
+  if (access(path.c_str(), W_OK) != 0) return "cannot write " + path + ": " + std::strerror(errno);
+  return "";
+}
+
+// Control characters (from folder names, say) escaped, so that a status-bar
+// message stays on one line.
+std::string one_line(std::string_view text) {
+  std::string out;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) {
+      const std::string quoted = quoted_input(std::string_view(&ch, 1));
+      out += quoted.substr(1, quoted.size() - 2);
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -82,32 +121,57 @@ std::string settings_text(const Settings& s) {
 }
 
 bool load_settings_file(const std::string& path, Settings& s) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  apply_settings_text(text.str(), s);
+  // Only a regular file is opened: a directory reads as nothing, and a pipe
+  // or a device could block or never end.
+  if (!is_regular_file(path)) return false;
+  std::string text, error;
+  bool truncated = false;
+  if (!read_file_prefix(path, MAX_SETTINGS_FILE_BYTES, text, truncated, error)) return false;
+  apply_settings_text(text, s);
   return true;
 }
 
-bool save_settings_file(const std::string& path, const Settings& s) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out << settings_text(s);
-  out.close();
-  return !out.fail();
+bool save_settings_file(const std::string& path, const Settings& s, std::string* error) {
+  std::string why;
+  const bool ok = write_file_atomically(path, settings_text(s), why);
+  if (!ok && error) *error = why;
+  return ok;
 }
 
 std::string settings_write_path(const std::string& program_folder, const std::string& config_folder) {
-  const std::string beside_program = program_folder + "MORV.INI";
-  if (folder_writable(program_folder) && (!file_exists(beside_program) || access(beside_program.c_str(), W_OK) == 0))
-    return beside_program;
-  return config_folder + "MORV.INI";
+  const std::string beside_program = program_folder + FILE_NAME;
+  if (folder_writable(program_folder) && obstacle(beside_program).empty()) return beside_program;
+  return config_folder + FILE_NAME;
 }
 
 std::string settings_read_path(const std::string& program_folder, const std::string& config_folder) {
   const std::string write_path = settings_write_path(program_folder, config_folder);
-  return file_exists(write_path) ? write_path : program_folder + "MORV.INI";
+  return is_regular_file(write_path) ? write_path : program_folder + FILE_NAME;
+}
+
+SaveOutcome save_settings(const std::string& program_folder, const std::string& config_folder, const Settings& s) {
+  const std::string text = settings_text(s);
+  const std::string beside_program = program_folder + FILE_NAME;
+  // Why the program folder's copy was not written, when that folder could
+  // take it; an unwritable program folder (an installed copy) is no news.
+  std::string problem;
+  if (folder_writable(program_folder)) {
+    problem = obstacle(beside_program);
+    if (problem.empty() && write_file_atomically(beside_program, text, problem)) return {true, beside_program, ""};
+  }
+  const std::string in_config = config_folder + FILE_NAME;
+  std::string error;
+  if (config_folder.empty()) {
+    error = "no configuration folder";
+  } else {
+    std::string folder = config_folder;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    std::error_code ignored;  // a folder that cannot be made shows in the write's error
+    std::filesystem::create_directories(folder, ignored);
+    if (write_file_atomically(in_config, text, error))
+      return {true, in_config, problem.empty() ? "" : one_line("设置已改存到 " + in_config + " (" + problem + ")")};
+  }
+  return {false, "", one_line("设置无法保存: " + (problem.empty() ? error : problem + "; " + error))};
 }
 
 uint32_t parse_think_time_input(std::string_view text) {

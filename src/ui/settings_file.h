@@ -6,6 +6,7 @@
 // negative value wrapping to its 32-bit two's complement.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,20 +30,42 @@ void apply_settings_text(std::string_view text, Settings& s);
 // The four lines as written to the file.
 std::string settings_text(const Settings& s);
 
-// Reads `path` into `s`; false (and `s` untouched) when it cannot be opened.
+// Reading stops after this many bytes: the four lines need a few dozen.
+constexpr size_t MAX_SETTINGS_FILE_BYTES = 64 * 1024;
+
+// Reads the first MAX_SETTINGS_FILE_BYTES of `path` into `s`; false (and `s`
+// untouched) when it is missing, unreadable or not a regular file (a
+// directory, a pipe, a device).
 bool load_settings_file(const std::string& path, Settings& s);
 
-// Writes `path`; false when it cannot be written.
-bool save_settings_file(const std::string& path, const Settings& s);
+// Writes `path` through a temporary file renamed over it, so that it holds
+// either its old contents or all four lines. False when it cannot be
+// written; `error`, when given, then says why.
+bool save_settings_file(const std::string& path, const Settings& s, std::string* error = nullptr);
 
 // Where MORV.INI lives: in the program folder when that folder can be
-// written, otherwise in the user's configuration folder. Both folders end
-// with a path separator.
+// written and nothing unwritable (a read-only file, a directory, a pipe) is
+// in the way there, otherwise in the user's configuration folder. Both
+// folders end with a path separator.
 std::string settings_write_path(const std::string& program_folder, const std::string& config_folder);
 
-// Where MORV.INI is read from: the write location when a file exists there,
-// else the program folder's copy (an installed copy may ship one).
+// Where MORV.INI is read from: the write location when a regular file exists
+// there, else the program folder's copy (an installed copy may ship one).
 std::string settings_read_path(const std::string& program_folder, const std::string& config_folder);
+
+// What a save did, for the window's status bar.
+struct SaveOutcome {
+  bool ok = false;      // the settings are on disk
+  std::string path;     // the file written; empty when nothing was
+  std::string message;  // one line for the status bar; empty when the save went as usual
+};
+
+// Saves the settings where settings_write_path says. When that fails the
+// old file stays as it was and the configuration folder (created when
+// missing) takes them instead, as it does for an unwritable program folder;
+// the message then says what happened. When nothing can be written the
+// message starts "设置无法保存: ".
+SaveOutcome save_settings(const std::string& program_folder, const std::string& config_folder, const Settings& s);
 
 // The think time typed into the input box: a signed 32-bit decimal at the
 // start of the text (leading white space and a sign allowed, no digits give

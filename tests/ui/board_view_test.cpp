@@ -2,9 +2,8 @@
 #include <QPainter>
 #include <QtTest>
 
-#include "ui/board_view.h"
+#include "ui/board_picture.h"
 #include "ui/main_window.h"
-#include "ui/vcl_shim.h"
 
 using namespace qingshi;
 using namespace qingshi::ui;
@@ -152,8 +151,7 @@ class BoardViewTest : public QObject {
     BoardState st = empty_state();
     st.board[65] = 2;
     const QImage before = render(st);
-    st.last_from = 57;
-    st.last_to = 65;
+    st.last_move = {57, {65}};
     const QImage after = render(st);
     const QPoint a = CellCentre(57, 0, 499, 555), b = CellCentre(65, 0, 499, 555);
     QCOMPARE(a.y(), b.y());
@@ -207,8 +205,7 @@ class BoardViewTest : public QObject {
     QCOMPARE(pixel(img, c), disc);
     QCOMPARE(pixel(img, c + QPoint(11, 0)), outline);
     QCOMPARE(pixel(img, c + QPoint(7, 0)), disc);
-    st.last_from = 1;  // a marker far away leaves the pen 8 wide
-    st.last_to = 2;
+    st.last_move = {1, {2}};  // a marker far away leaves the pen 8 wide
     img = render(st, clear_pictures());
     QCOMPARE(pixel(img, c + QPoint(7, 0)), outline);
   }

@@ -1,6 +1,7 @@
 // The computer as a player in the window, offscreen: its turns, pondering,
-// stopping, closing during a search; the settings file, the think-time box
-// and the About box.
+// stopping, undo and redo against it, the end of a game, the computer
+// playing both sides and the 2v2 team game; closing during a search; the
+// settings file, the think-time box and the About box.
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
@@ -8,33 +9,18 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <algorithm>
 #include <memory>
 
 #include "ui/about_box.h"
-#include "ui/main_window.h"
+#include "ui/game_texts.h"
 #include "ui/search_runner.h"
+#include "window_driver.h"
 
 using namespace qingshi;
 using namespace qingshi::ui;
+using namespace qingshi::ui::test;
 
 namespace {
-
-// Watchdog for waits on the computer; generous so that slow sanitizer builds
-// pass. Nothing here measures time.
-constexpr int WAIT_MS = 30000;
-
-std::vector<int> dests_of(const JumpRule& rule, const Board& b, int cell) {
-  int8_t buf[128] = {};
-  const LegalDestsFn fn = b[cell] < 3 ? rule.legal_dests_12 : rule.legal_dests_34;
-  return std::vector<int>(buf, buf + fn(b.data(), static_cast<int8_t>(cell), buf));
-}
-
-bool is_legal(const JumpRule& rule, const Board& b, int side, int from, int to) {
-  if (from < 1 || from > NUM_CELLS || b[from] != side) return false;
-  const std::vector<int> d = dests_of(rule, b, from);
-  return std::find(d.begin(), d.end(), to) != d.end();
-}
 
 QString read_file(const QString& path) {
   QFile f(path);
@@ -47,6 +33,17 @@ void write_file(const QString& path, const QByteArray& text) {
   f.write(text);
 }
 
+// Every move of the game's record was legal for its mover where it was
+// played (free moves and passes aside).
+bool record_is_legal(const Game& g) {
+  for (int k = 0; k < g.ply(); ++k) {
+    const GameMove& m = g.moves()[static_cast<size_t>(k)];
+    if (m.kind != MoveKind::Normal) continue;
+    if (m.player != g.side_at(k) || !is_legal_for(g, g.board_at(k), m.player, m.from, m.to())) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 class ComputerPlayerTest : public QObject {
@@ -56,6 +53,8 @@ class ComputerPlayerTest : public QObject {
   std::unique_ptr<TA> w;
 
   QString program() const { return folder->path() + "/"; }
+  BoardWidget* board() const { return board_widget(*w); }
+  QAction* cmd(const char* name) const { return command(*w, name); }
 
   void open_window(const QByteArray& settings = {}) {
     if (!settings.isEmpty()) write_file(program() + "MORV.INI", settings);
@@ -64,49 +63,73 @@ class ComputerPlayerTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
   }
 
-  void click(int cell) { QTest::mouseClick(w->pb, Qt::LeftButton, {}, w->CellCentre(cell)); }
+  void click(int cell) { test::click(*w, cell); }
 
-  // Blue plays from -> to with two clicks.
-  void human_move(int from, int to) {
-    click(from);
-    QCOMPARE(w->selected_cell(), from);
-    click(to);
-    QCOMPARE(w->last_to(), to);
+  // The first legal move of the side to move, in cell order.
+  std::pair<int, int> first_move() const {
+    const Game& g = w->game();
+    for (int c = 1; c <= NUM_CELLS; ++c)
+      if (g.board()[c] == g.side_to_move())
+        if (const DestList d = legal_dests(g.rule(), g.board(), c); d.count > 0) return {c, d.cells[0]};
+    return {0, 0};
   }
 
-  // Plays a human move and waits for the computer's answer, which must be
-  // a legal move of Red on the board as the human left it.
+  // Two clicks by the side to move: from -> to.
+  void human_move(int from, int to) {
+    const int ply = w->game().ply();
+    click(from);
+    QCOMPARE(board()->selected(), from);
+    click(to);
+    QCOMPARE(w->game().ply(), ply + 1);
+    QCOMPARE(board()->last_move().to(), to);
+  }
+
+  // Waits until the computer has moved and it is `side`'s turn again; its
+  // move must have been legal where it was played.
+  void wait_for_reply(int side) {
+    QTRY_VERIFY_WITH_TIMEOUT(!w->computer_thinking() && w->game().side_to_move() == side, WAIT_MS);
+    const Game& g = w->game();
+    QVERIFY(g.ply() >= 1);
+    const GameMove& m = g.moves()[static_cast<size_t>(g.ply() - 1)];
+    QVERIFY2(m.kind == MoveKind::Normal, "the computer passed");
+    QVERIFY2(is_legal_for(g, g.board_at(g.ply() - 1), m.player, m.from, m.to()),
+             qPrintable(QString("%1=>%2").arg(m.from).arg(m.to())));
+    QCOMPARE(board()->last_move().from, int(m.from));
+  }
+
+  // Blue plays from -> to and the computer (Red) answers.
   void human_move_and_answer(int from, int to) {
     human_move(from, to);
-    const Board before = w->board();
-    QCOMPARE(w->side_to_move(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(w->side_to_move(), 2, WAIT_MS);
-    const int f = w->last_from(), t = w->last_to();
-    QVERIFY2(is_legal(w->jump_rule_in_force(), before, 1, f, t), qPrintable(QString("%1=>%2").arg(f).arg(t)));
-    QCOMPARE(w->board()[f], 0);
-    QCOMPARE(w->board()[t], 1);
+    QCOMPARE(w->game().side_to_move(), 1);
+    wait_for_reply(2);
   }
 
   void start_pondering() {
-    w->Action1->trigger();
-    QVERIFY(w->Action1->isChecked());
+    cmd("Action1")->trigger();
+    QVERIFY(cmd("Action1")->isChecked());
     human_move_and_answer(116, 105);
     QCOMPARE(w->ponder_state(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(w->search().pondering(), WAIT_MS);
-    QVERIFY(w->Timer1->isActive());  // pondering leaves the board open
-    QVERIFY(w->NewGame1->isEnabled() && !w->StopThink->isEnabled());
+    QVERIFY(!w->computer_thinking());  // pondering leaves the board open
+    QVERIFY(cmd("NewGame1")->isEnabled() && !cmd("StopThink")->isEnabled());
   }
 
-  // The game-changing commands and the stop command in one state (the
-  // hidden NewGame2 always reads as disabled).
-  static void expect_thinking_state(TA& a, bool on) {
-    QCOMPARE(a.NewGame1->isEnabled(), !on);
-    QCOMPARE(a.ActPass->isEnabled(), !on);
-    QCOMPARE(a.CompRed->isEnabled(), !on);
-    QCOMPARE(a.CompBlue->isEnabled(), !on);
-    QCOMPARE(a.miNearJump->isEnabled(), !on);
-    QCOMPARE(a.StopThink->isEnabled(), on);
-    QCOMPARE(a.pb->cursor().shape(), on ? Qt::WaitCursor : Qt::PointingHandCursor);
+  // The game-changing commands and the stop command in one state.
+  void expect_thinking_state(bool on) {
+    QCOMPARE(w->computer_thinking(), on);
+    for (const char* name : {"NewGame1", "NewGame2", "ActPass", "CompRed", "CompBlue", "miNearJump", "ActRedo"})
+      QVERIFY2(!on || !cmd(name)->isEnabled(), name);
+    for (const char* name : {"NewGame1", "NewGame2", "ActPass", "CompRed", "CompBlue", "miNearJump"})
+      QVERIFY2(on || cmd(name)->isEnabled(), name);
+    QCOMPARE(cmd("StopThink")->isEnabled(), on);
+    QCOMPARE(board()->cursor().shape(), on ? Qt::WaitCursor : Qt::PointingHandCursor);
+  }
+
+  // With a long think time, Blue moves and the computer starts thinking.
+  void start_long_think() {
+    human_move(116, 105);
+    QVERIFY(w->computer_thinking());  // at once: the turn follows the move
+    QVERIFY(w->search().running() && !w->search().pondering());
   }
 
  private slots:
@@ -121,60 +144,67 @@ class ComputerPlayerTest : public QObject {
     QCOMPARE(w->ponder_state(), 0);
     human_move_and_answer(116, 105);
     QCOMPARE(w->ponder_state(), 1);
-    QCOMPARE(w->selected_cell(), 0);
-    expect_thinking_state(*w, false);
-    QVERIFY(w->Timer1->isActive());
+    QCOMPARE(board()->selected(), 0);
+    expect_thinking_state(false);
     QCOMPARE(w->search().searches_started(), 1);
-    // The progress texts reached their panels.
-    QVERIFY(QRegularExpression("^\\d+=>\\d+ \\[\\d+\\]$").match(w->sb->panel(3).text).hasMatch());
-    QVERIFY(QRegularExpression("^\\d+=>\\d+ \\[\\d+\\] -?\\d+$").match(w->sb->panel(5).text).hasMatch());
-    QCOMPARE(w->hint_move().from, 0);  // no hint once the search is over
+    // The progress texts reached their panels; the turn panel names the side
+    // to move again.
+    QVERIFY(QRegularExpression("^\\d+=>\\d+ \\[\\d+\\] -?\\d+$").match(panel_text(*w, BEST_PANEL)).hasMatch());
+    QCOMPARE(panel_text(*w, TURN_PANEL), QStringLiteral("蓝方走棋"));
+    QCOMPARE(board()->hint().from, 0);  // no hint once the search is over
     // A second human move gets a second answer.
     human_move_and_answer(113, 104);
+    QCOMPARE(w->search().searches_started(), 2);
+    QVERIFY(record_is_legal(w->game()));
   }
 
+  // While the computer searches its own move the board refuses clicks, the
+  // game-changing commands do nothing, and the turn panel shows the move
+  // being searched; StopThink makes it move at once.
   void stopThinkMovesAtOnce() {
     open_window("SearchTimeInMs: 3600000\n");
     QCOMPARE(w->think_time(), 3600000u);
-    human_move(116, 105);
-    QTRY_VERIFY_WITH_TIMEOUT(w->search().running(), WAIT_MS);
-    expect_thinking_state(*w, true);
-    QVERIFY(!w->Timer1->isActive());
-    // The board refuses clicks, and the disabled commands do nothing.
+    start_long_think();
+    expect_thinking_state(true);
     click(113);
-    QCOMPARE(w->selected_cell(), 0);
-    w->NewGame1->trigger();
-    QCOMPARE(w->last_to(), 105);
-    QTest::qWait(200);
-    QCOMPARE(w->side_to_move(), 1);
-    w->StopThink->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(w->side_to_move(), 2, WAIT_MS);
-    QVERIFY(w->board()[w->last_to()] == 1 && w->board()[w->last_from()] == 0);
-    expect_thinking_state(*w, false);
+    QCOMPARE(board()->selected(), 0);
+    cmd("NewGame1")->trigger();
+    cmd("ActPass")->trigger();
+    QCOMPARE(w->game().ply(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QRegularExpression("^\\d+=>\\d+ \\[\\d+\\]$").match(panel_text(*w, TURN_PANEL)).hasMatch(), WAIT_MS);
+    QCOMPARE(w->game().side_to_move(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(board()->hint().from != 0, WAIT_MS);  // a move to play
+    cmd("StopThink")->trigger();
+    wait_for_reply(2);
+    expect_thinking_state(false);
+    QCOMPARE(w->game().ply(), 2);
+    // The board takes clicks again.
+    click(113);
+    QCOMPARE(board()->selected(), 113);
   }
 
   void noComputerWithoutAComputerSide() {
     open_window("OppTimeThink: 1\n");
-    w->CompRed->trigger();  // unchecks it: both sides are human
-    QCOMPARE(w->computer_side(), 0);
+    cmd("CompRed")->trigger();  // unchecks it: both sides are human
+    QCOMPARE(w->computer_side(), COMPUTER_NONE);
     QVERIFY(!w->computer_to_move() && !w->human_to_move());
     human_move(116, 105);
-    QTest::qWait(500);
-    QCOMPARE(w->side_to_move(), 1);
+    QTest::qWait(300);
+    QCOMPARE(w->game().side_to_move(), 1);
     QCOMPARE(w->search().searches_started(), 0);
     // Red is played by hand.
     human_move(7, 16);
-    QCOMPARE(w->side_to_move(), 2);
+    QCOMPARE(w->game().side_to_move(), 2);
+    QCOMPARE(w->search().searches_started(), 0);
   }
 
   void checkingCompBlueWhileBlueIsToMove() {
     open_window();
-    w->CompBlue->trigger();
-    QCOMPARE(w->computer_side(), 2);
-    QVERIFY(!w->CompRed->isChecked());
-    const Board before = w->board();
-    QTRY_COMPARE_WITH_TIMEOUT(w->side_to_move(), 1, WAIT_MS);
-    QVERIFY(is_legal(w->jump_rule_in_force(), before, 2, w->last_from(), w->last_to()));
+    cmd("CompBlue")->trigger();
+    QCOMPARE(w->computer_side(), COMPUTER_BLUE);
+    QVERIFY(!cmd("CompRed")->isChecked());
+    wait_for_reply(1);
   }
 
   void ponderStateFollowsTheScore() {
@@ -183,21 +213,39 @@ class ComputerPlayerTest : public QObject {
     for (auto [score, state] : cases) QCOMPARE(TA::ponder_state_after(score), state);
   }
 
+  // No pondering before the computer's first move of a game.
+  void noPonderingBeforeTheFirstComputerMove() {
+    open_window("OppTimeThink: 1\n");
+    QVERIFY(cmd("Action1")->isChecked());
+    QVERIFY(w->human_to_move());
+    QCOMPARE(w->ponder_state(), 0);
+    QVERIFY(!w->search().running());
+    QCOMPARE(w->search().searches_started(), 0);
+  }
+
   void ponderingShowsThePredictedHumanMove() {
     open_window();
     start_pondering();
-    QTRY_VERIFY_WITH_TIMEOUT(w->hint_move().from != 0, WAIT_MS);
-    const HintMove hint = w->hint_move();
-    QVERIFY(is_legal(w->jump_rule_in_force(), w->board(), 2, hint.from, hint.to));
+    QTRY_VERIFY_WITH_TIMEOUT(board()->hint().from != 0, WAIT_MS);
+    const HintMove hint = board()->hint();
+    QVERIFY(is_legal_for(w->game(), w->game().board(), 2, hint.from, hint.to));
+    // Pondering keeps the turn panel on whose turn it is.
+    QCOMPARE(panel_text(*w, TURN_PANEL), QStringLiteral("蓝方走棋"));
   }
 
+  // Unchecking Action1 stops pondering at once and takes its hint off the
+  // board; no new pondering starts.
   void uncheckingAction1EndsPondering() {
     open_window();
     start_pondering();
-    w->Action1->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!w->search().running(), WAIT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(board()->hint().from != 0, WAIT_MS);
+    const QImage with_hint = board()->picture();
     const int started = w->search().searches_started();
-    QTest::qWait(400);
+    cmd("Action1")->trigger();
+    QVERIFY(!w->search().running());
+    QCOMPARE(board()->hint().from, 0);
+    QVERIFY(board()->picture() != with_hint);
+    QTest::qWait(300);
     QCOMPARE(w->search().searches_started(), started);
   }
 
@@ -205,50 +253,250 @@ class ComputerPlayerTest : public QObject {
     open_window();
     start_pondering();
     const int started = w->search().searches_started();
-    human_move_and_answer(113, 104);
-    QVERIFY(w->search().searches_started() >= started + 1);
+    human_move(113, 104);
+    QVERIFY(w->computer_thinking());  // the pondering search made way at once
+    QCOMPARE(w->search().searches_started(), started + 1);
+    wait_for_reply(2);
     QCOMPARE(w->ponder_state(), 1);
+    // Then pondering goes on, on the new position.
+    QVERIFY(w->search().pondering());
+    QCOMPARE(w->search().searches_started(), started + 2);
   }
 
   void newGameDuringPondering() {
     open_window();
     start_pondering();
-    w->NewGame1->trigger();
+    cmd("NewGame1")->trigger();
     QVERIFY(!w->search().running());  // the search has returned before the game changed
-    QCOMPARE(w->board(), start_board(1));
+    QCOMPARE(w->game().board(), start_board(1));
     QCOMPARE(w->ponder_state(), 0);
-    QCOMPARE(w->side_to_move(), 2);
-    QTest::qWait(400);  // nothing stale arrives from the old search
-    QCOMPARE(w->hint_move().from, 0);
+    QCOMPARE(w->game().side_to_move(), 2);
+    QTest::qWait(300);  // nothing stale arrives from the old search
+    QCOMPARE(board()->hint().from, 0);
     QVERIFY(!w->search().running());
   }
 
+  // The rule changes only after the pondering search has returned; then a
+  // fresh pondering search starts under the new rule.
   void jumpRuleToggleDuringPondering() {
     open_window();
     start_pondering();
-    w->miNearJump->trigger();
-    QVERIFY(!w->search().running() || w->search().pondering());
-    QVERIFY(w->jump_rule_in_force().legal_dests_12 == legal_dests_near_12);
+    const int started = w->search().searches_started();
+    const int ended = w->search().searches_ended();
+    cmd("miNearJump")->trigger();
+    QCOMPARE(w->search().searches_ended(), ended + 1);
+    QCOMPARE(w->search().searches_started(), started + 1);
+    QVERIFY(w->search().pondering());
+    QVERIFY(w->game().near_jump());
     QVERIFY(w->engine().legal_dests_12 == legal_dests_near_12);
-    // Pondering resumes under the new rule.
-    QTRY_VERIFY_WITH_TIMEOUT(w->search().pondering(), WAIT_MS);
   }
 
   void closingDuringTheComputersSearch() {
     open_window("SearchTimeInMs: 3600000\n");
-    human_move(116, 105);
-    QTRY_VERIFY_WITH_TIMEOUT(w->search().running(), WAIT_MS);
+    start_long_think();
     w->close();
     QVERIFY(!w->search().running());
     QVERIFY(read_file(program() + "MORV.INI").startsWith("SearchTimeInMs: 3600000\n"));
     w.reset();  // joins nothing more: the worker is gone
   }
 
+  void newGameClearsThePanels() {
+    open_window("SearchTimeInMs: 3600000\n");
+    start_long_think();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QRegularExpression("^\\d+\\.\\d+s  \\d+k/s$").match(panel_text(*w, SPEED_PANEL)).hasMatch(), WAIT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(board()->hint().from != 0, WAIT_MS);
+    cmd("StopThink")->trigger();
+    wait_for_reply(2);
+    QVERIFY(!panel_text(*w, BEST_PANEL).isEmpty());
+    cmd("NewGame1")->trigger();
+    QCOMPARE(panel_text(*w, SPEED_PANEL), QString());
+    QCOMPARE(panel_text(*w, BEST_PANEL), QString());
+    QCOMPARE(panel_text(*w, TURN_PANEL), QStringLiteral("蓝方走棋"));
+  }
+
+  // Undo takes back the human's move with the computer's reply; Redo
+  // replays both; a new move drops what could be redone.
+  void undoAndRedoAgainstTheComputer() {
+    open_window();
+    const Board start = w->game().board();
+    human_move_and_answer(116, 105);
+    const Board after_two = w->game().board();
+    human_move_and_answer(113, 104);
+    const Board after_four = w->game().board();
+    QVERIFY(cmd("ActUndo")->isEnabled() && !cmd("ActRedo")->isEnabled());
+    cmd("ActUndo")->trigger();
+    QCOMPARE(w->game().ply(), 2);
+    QCOMPARE(w->game().board(), after_two);
+    QCOMPARE(w->game().side_to_move(), 2);
+    QVERIFY(!w->search().running());  // the human is to move: nothing to search
+    cmd("ActUndo")->trigger();
+    QCOMPARE(w->game().ply(), 0);
+    QCOMPARE(w->game().board(), start);
+    QVERIFY(board()->last_move().empty());
+    QVERIFY(!cmd("ActUndo")->isEnabled());
+    const int started = w->search().searches_started();
+    cmd("ActRedo")->trigger();
+    QCOMPARE(w->game().ply(), 2);
+    QCOMPARE(w->game().board(), after_two);
+    cmd("ActRedo")->trigger();
+    QCOMPARE(w->game().board(), after_four);
+    QVERIFY(!cmd("ActRedo")->isEnabled());
+    QCOMPARE(w->search().searches_started(), started);  // replayed, not searched again
+    cmd("ActUndo")->trigger();
+    human_move_and_answer(117, 106);
+    QVERIFY(!w->game().can_redo() && !cmd("ActRedo")->isEnabled());
+    QVERIFY(record_is_legal(w->game()));
+  }
+
+  // Undo while the computer thinks: the search stops, its move is dropped
+  // and the human's move is taken back; Redo replays it and the computer
+  // thinks again.
+  void undoDuringTheComputersThink() {
+    open_window("SearchTimeInMs: 3600000\n");
+    start_long_think();
+    QVERIFY(cmd("ActUndo")->isEnabled());
+    cmd("ActUndo")->trigger();
+    QVERIFY(!w->search().running());
+    expect_thinking_state(false);
+    QCOMPARE(w->game().ply(), 0);
+    QCOMPARE(w->game().board(), start_board(1));
+    QCOMPARE(w->game().side_to_move(), 2);
+    QTest::qWait(300);  // the dropped move never arrives
+    QCOMPARE(w->game().ply(), 0);
+    QVERIFY(cmd("ActRedo")->isEnabled());
+    cmd("ActRedo")->trigger();
+    QCOMPARE(w->game().ply(), 1);
+    QVERIFY(w->computer_thinking());
+    QTRY_VERIFY_WITH_TIMEOUT(board()->hint().from != 0, WAIT_MS);
+    cmd("StopThink")->trigger();
+    wait_for_reply(2);
+  }
+
+  // After the result the window refuses moves and starts no search, however
+  // the computer side is set; Undo reopens the game and the computer plays on.
+  void theEndAgainstTheComputer() {
+    open_window();
+    // Set up by free moves in edit mode, people on both sides: Red's piece on
+    // 10 goes to 50, a Blue piece to 19, Red's 50 on to 51; Blue to move.
+    cmd("CompRed")->trigger();
+    cmd("N13")->trigger();
+    for (auto [from, to] : {std::pair{10, 50}, {113, 19}, {50, 51}}) {
+      click(from);
+      click(to);
+    }
+    cmd("N13")->trigger();
+    cmd("CompRed")->trigger();
+    QCOMPARE(w->game().side_to_move(), 2);
+    const int started = w->search().searches_started();
+    human_move(19, 10);  // Red's triangle is full and holds a Blue piece
+    QCOMPARE(w->game().result(), Result::Blue);
+    QCOMPARE(board()->message(), QStringLiteral("蓝方胜"));
+    QCOMPARE(panel_text(*w, BEST_PANEL), QStringLiteral("蓝方胜"));
+    QVERIFY(!w->search().running() && !w->computer_to_move());
+    cmd("CompBlue")->trigger();
+    cmd("CompRed")->trigger();
+    click(5);
+    QCOMPARE(board()->selected(), 0);
+    QTest::qWait(300);
+    QCOMPARE(w->search().searches_started(), started);
+    QCOMPARE(w->game().ply(), 4);
+    // Undo takes back Blue's winning move: the game is open, Blue to move.
+    cmd("ActUndo")->trigger();
+    QVERIFY(!w->game().over());
+    QVERIFY(board()->message().isEmpty());
+    QCOMPARE(w->game().side_to_move(), 2);
+    human_move(117, legal_dests(w->game().rule(), w->game().board(), 117).cells[0]);
+    wait_for_reply(2);
+  }
+
+  // The computer plays both sides to the end of the game, which it then
+  // announces; the record is legal throughout.
+  void computerPlaysBothSidesToTheResult() {
+    open_window("SearchTimeInMs: 1\n");
+    cmd("CompBoth")->trigger();
+    QVERIFY(w->computer_thinking());
+    QTRY_VERIFY_WITH_TIMEOUT(w->game().over(), 10 * WAIT_MS);
+    QVERIFY(!w->search().running() && !w->computer_thinking());
+    QVERIFY(!cmd("StopThink")->isEnabled() && cmd("NewGame1")->isEnabled() && !cmd("ActPass")->isEnabled());
+    QCOMPARE(board()->message(), result_message(w->game().result()));
+    QCOMPARE(panel_text(*w, BEST_PANEL), result_message(w->game().result()));
+    QVERIFY(record_is_legal(w->game()));
+    QVERIFY(w->game().ply() > 20);
+    qInfo("computer against computer: %s after %d plies", result_text(w->game().result()), w->game().ply());
+  }
+
+  // The team game played by the computer on all four seats ends with a
+  // result like any game.
+  void computerPlaysTheTeamGameToTheResult() {
+    open_window("SearchTimeInMs: 1\n");
+    cmd("NewGame2")->trigger();
+    cmd("CompBoth")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(w->game().over(), 5 * WAIT_MS);
+    QVERIFY(!w->search().running());
+    QCOMPARE(board()->message(), result_message(w->game().result()));
+    QVERIFY(record_is_legal(w->game()));
+    qInfo("2v2, computer on every seat: %s after %d plies", result_text(w->game().result()), w->game().ply());
+  }
+
+  // Stop, or choosing a side, hands the board back to people.
+  void stopHandsTheBoardBack() {
+    open_window("SearchTimeInMs: 3600000\n");
+    cmd("CompBoth")->trigger();
+    QVERIFY(w->computer_thinking());
+    QVERIFY(cmd("CompRed")->isEnabled() && cmd("StopThink")->isEnabled());
+    cmd("StopThink")->trigger();
+    QVERIFY(!w->search().running());
+    QCOMPARE(w->computer_side(), COMPUTER_NONE);
+    QVERIFY(!cmd("CompBoth")->isChecked());
+    QCOMPARE(w->game().ply(), 0);
+    expect_thinking_state(false);
+    human_move(116, 105);
+    QVERIFY(!w->search().running());
+    // Choosing a side: the computer takes Blue; Red is to move and is human.
+    cmd("CompBoth")->trigger();
+    QVERIFY(w->computer_thinking());
+    cmd("CompBlue")->trigger();
+    QVERIFY(!w->search().running());
+    QCOMPARE(w->computer_side(), COMPUTER_BLUE);
+    QCOMPARE(w->game().side_to_move(), 1);
+    human_move(7, 16);
+    QVERIFY(w->computer_thinking());
+  }
+
+  // 2v2 with CompRed: the computer plays team 2 (players 3 and 4), the human
+  // team 1; turns go 2, 4, 1, 3, and the status bar names the side to move.
+  void teamGameTurnCycle() {
+    open_window();
+    cmd("NewGame2")->trigger();
+    QCOMPARE(w->game().mode(), MODE_2V2);
+    QCOMPARE(w->computer_side(), COMPUTER_RED);
+    QCOMPARE(w->game().side_to_move(), 2);
+    QVERIFY(w->human_to_move());
+    human_move(116, 105);  // player 2
+    wait_for_reply(1);     // player 4 has moved
+    QCOMPARE(int(w->game().moves().back().player), 4);
+    QCOMPARE(panel_text(*w, TURN_PANEL), QStringLiteral("红方走棋"));
+    board()->blink();
+    QCOMPARE(board()->rings().back().cell, int(start_cells[1].back()));
+    const auto [from, to] = first_move();
+    QCOMPARE(int(w->game().board()[from]), 1);
+    human_move(from, to);  // player 1
+    wait_for_reply(2);  // player 3 has moved
+    QCOMPARE(int(w->game().moves().back().player), 3);
+    QCOMPARE(panel_text(*w, TURN_PANEL), QStringLiteral("蓝方走棋"));
+    QVERIFY(record_is_legal(w->game()));
+    // Undo goes back to player 1's turn, the human's latest.
+    cmd("ActUndo")->trigger();
+    QCOMPARE(w->game().side_to_move(), 1);
+    QCOMPARE(w->game().ply(), 2);
+  }
+
   void settingsAreReadAtShowAndWrittenAtClose() {
     open_window("EditMode: 1\nShowBoardNumber: 7\n");
-    QVERIFY(w->N13->isChecked());
-    QVERIFY(w->ShowBoardNb->isChecked());
-    QVERIFY(!w->Action1->isChecked());
+    QVERIFY(cmd("N13")->isChecked());
+    QVERIFY(cmd("ShowBoardNb")->isChecked());
+    QVERIFY(!cmd("Action1")->isChecked());
     QCOMPARE(w->think_time(), 50u);
     w->close();
     QCOMPARE(read_file(program() + "MORV.INI"),
@@ -256,7 +504,19 @@ class ComputerPlayerTest : public QObject {
     // The next start reads what was saved.
     w.reset();
     open_window();
-    QVERIFY(w->N13->isChecked());
+    QVERIFY(cmd("N13")->isChecked());
+  }
+
+  // ShowBoardNumber from MORV.INI shows on the first picture.
+  void numbersOnTheFirstPicture() {
+    open_window("ShowBoardNumber: 1\n");
+    QVERIFY(board()->show_numbers());
+    const QImage first = board()->picture();
+    cmd("ShowBoardNb")->trigger();
+    const QImage plain = board()->picture();
+    QVERIFY(first != plain);
+    cmd("ShowBoardNb")->trigger();
+    QCOMPARE(board()->picture(), first);
   }
 
   void thinkTimeBox_data() {
@@ -284,7 +544,7 @@ class ComputerPlayerTest : public QObject {
       box->setTextValue(typed);
       accept ? box->accept() : box->reject();
     });
-    w->N6->trigger();
+    cmd("N6")->trigger();
     QCOMPARE(caption, QStringLiteral("设置"));
     QCOMPARE(prompt, QStringLiteral("请输入电脑的思考时间(单位:毫秒)，\n思考时间越长电脑水平越高。"));
     QCOMPARE(initial, QStringLiteral("50"));
@@ -293,14 +553,14 @@ class ComputerPlayerTest : public QObject {
 
   void aboutBox() {
     open_window();
-    TAboutBox* box = w->AboutBox;
-    QVERIFY(box && !box->isVisible());
+    auto* box = child<TAboutBox>(*w, "AboutBox");
+    QVERIFY(!box->isVisible());
     bool shown_modal = false;
     QTimer::singleShot(0, this, [&] {
       shown_modal = box->isVisible() && box->isModal();
       QTest::mouseClick(box->BitBtn1, Qt::LeftButton);
     });
-    w->N17->trigger();
+    cmd("N17")->trigger();
     QVERIFY(shown_modal);
     QVERIFY(!box->isVisible());
     QCOMPARE(box->windowTitle(), QStringLiteral("青石跳棋"));

@@ -1,24 +1,9 @@
-#include "ui/vcl_shim.h"
+#include "ui/status_bar.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace qingshi::ui {
-
-QColor win_colour(uint32_t bgr) {
-  return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                static_cast<int>((bgr >> 16) & 0xFF));
-}
-
-void PaintBox::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  emit painted(painter);
-}
-
-void PaintBox::mousePressEvent(QMouseEvent* event) {
-  const QPoint p = event->position().toPoint();
-  emit mouseDown(event->button(), p.x(), p.y());
-}
 
 StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {}
 
@@ -29,7 +14,7 @@ int StatusBar::addPanel(int width, Qt::Alignment alignment, bool lowered, const 
 }
 
 void StatusBar::setPanelText(int i, const QString& text) {
-  if (i < 0 || i >= panelCount()) return;
+  if (i < 0 || i >= panelCount() || panels_[static_cast<size_t>(i)].text == text) return;
   panels_[static_cast<size_t>(i)].text = text;
   update(panelRect(i));
 }

@@ -1,9 +1,8 @@
-#include "ui/board_view.h"
+#include "ui/board_picture.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "ui/vcl_shim.h"
 
 namespace qingshi::ui {
 
@@ -38,6 +37,11 @@ QPen solid_pen(uint32_t colour, int width) {
 }
 
 }  // namespace
+
+QColor win_colour(uint32_t bgr) {
+  return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                static_cast<int>((bgr >> 16) & 0xFF));
+}
 
 BoardScale::BoardScale(int width, int height) : W(width), H(height) {
   s = height > 1.2L * width ? 1.2L * width : static_cast<long double>(height);
@@ -117,8 +121,8 @@ QImage render_board(const BoardState& state, const PiecePictures& imgs, QSize si
   // Markers: each pixel drawn keeps only what the marker colour lets through
   // (destination AND colour), so the board shows in that channel only.
   p.setRenderHint(QPainter::Antialiasing, false);
-  if (state.last_from != 0 && state.last_to != 0) {
-    const QPoint a = centre(state.last_from), b = centre(state.last_to);
+  if (!state.last_move.empty()) {
+    const QPoint a = centre(state.last_move.from), b = centre(state.last_move.to());
     p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
     p.setPen(solid_pen(LAST_MOVE_COLOUR, 8));
     p.drawLine(a, b);
@@ -171,6 +175,25 @@ void draw_rings(QPainter& canvas, const std::vector<Ring>& rings, int rotation, 
     ellipse(canvas, trunc_int(c.x() - sc.r), trunc_int(c.y() - sc.r), trunc_int(c.x() + sc.r),
             trunc_int(c.y() + sc.r));
   }
+}
+
+void draw_banner(QPainter& canvas, QSize size, const QString& text) {
+  constexpr int TEXT_PX = 36, PAD_X = 24, PAD_Y = 10;
+  canvas.save();
+  QFont font = canvas.font();
+  font.setPixelSize(TEXT_PX);
+  font.setBold(true);
+  canvas.setFont(font);
+  const QFontMetrics fm(font);
+  const int w = fm.horizontalAdvance(text) + 2 * PAD_X, h = fm.height() + 2 * PAD_Y;
+  const QRect box(size.width() / 2 - w / 2, size.height() / 2 - h / 2, w, h);
+  canvas.setRenderHint(QPainter::Antialiasing, true);
+  canvas.setPen(QPen(QColor(255, 255, 255, 200), 2));
+  canvas.setBrush(QColor(0, 0, 0, 170));
+  canvas.drawRoundedRect(box, 8, 8);
+  canvas.setPen(Qt::white);
+  canvas.drawText(box, Qt::AlignCenter, text);
+  canvas.restore();
 }
 
 }  // namespace qingshi::ui

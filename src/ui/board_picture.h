@@ -1,10 +1,13 @@
 // The board picture: cell-to-pixel mapping, the full repaint into an
-// off-screen image, the pieces and the blinking start-triangle rings.
+// off-screen image, the pieces and the blinking start-triangle rings. Plain
+// functions of what a picture is made from; the board widget calls them.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <cstdint>
 #include <vector>
 
 #include "board/cells.h"
@@ -15,10 +18,23 @@ class QPainter;
 
 namespace qingshi::ui {
 
+// A 0x00BBGGRR colour value as a QColor.
+QColor win_colour(uint32_t bgr);
+
 // A move the engine holds for best; (0, 0) when there is none.
 struct HintMove {
   int from = 0;
   int to = 0;
+};
+
+// The last move drawn on the board: where it started and the holes it landed
+// on in order (one for a step). The picture marks it from `from` to its
+// destination.
+struct LastMove {
+  int from = 0;
+  std::vector<int8_t> path;
+  int to() const { return path.empty() ? 0 : path.back(); }
+  bool empty() const { return from == 0 || to() == 0; }
 };
 
 // Sizes of the board in a paint box of W x H pixels, in extended precision.
@@ -42,7 +58,7 @@ struct BoardState {
   int side_to_move = 2;
   int rotation = 0;
   int selected = 0;
-  int last_from = 0, last_to = 0;
+  LastMove last_move;
   HintMove hint;
   bool show_numbers = false;
   JumpRule rule = FAR_JUMP_RULE;
@@ -75,5 +91,9 @@ std::vector<Ring> blink_rings(int player, bool light);
 
 // Draws rings straight onto a painter (pen width 3, no fill).
 void draw_rings(QPainter& canvas, const std::vector<Ring>& rings, int rotation, QSize size);
+
+// A message over the picture: large bold white text on a dark, translucent
+// box in the middle of the board, in the painter's font family.
+void draw_banner(QPainter& canvas, QSize size, const QString& text);
 
 }  // namespace qingshi::ui

@@ -1,37 +1,13 @@
-// A thin layer of window components in the manner of the classic form
-// library: a paint box whose painting and presses go to its owner, and a
-// status bar made of fixed-width panels.
+// The status bar: fixed-width panels laid out left to right, each with its
+// alignment and bevel; a press anywhere on it lets the window drag.
 #pragma once
 
-#include <QColor>
 #include <QString>
 #include <QWidget>
-#include <cstdint>
 #include <vector>
 
 namespace qingshi::ui {
 
-// A 0x00BBGGRR colour value as a QColor.
-QColor win_colour(uint32_t bgr);
-
-// Paint box: the owner draws it (painted) and handles its presses (mouseDown,
-// x and y in the box's own pixels).
-class PaintBox : public QWidget {
-  Q_OBJECT
- public:
-  using QWidget::QWidget;
-
- signals:
-  void painted(QPainter& painter);
-  void mouseDown(Qt::MouseButton button, int x, int y);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-};
-
-// Status bar of panels laid out left to right. The last panel reaches the
-// right edge whatever its width.
 class StatusBar : public QWidget {
   Q_OBJECT
  public:
@@ -47,6 +23,7 @@ class StatusBar : public QWidget {
   int panelCount() const { return static_cast<int>(panels_.size()); }
   const Panel& panel(int i) const { return panels_.at(static_cast<size_t>(i)); }
   void setPanelText(int i, const QString& text);
+  // The last panel reaches the right edge whatever its width.
   QRect panelRect(int i) const;
 
  signals:

@@ -1,0 +1,305 @@
+// qingshi-cli engine: the engine protocol on standard input and output.
+//
+// The reader (this thread) parses each line and answers at once; a search
+// runs on a thread of its own, so that `stop`, `isready` and the rest are
+// answered while it thinks. Every output line goes through one lock and is
+// flushed, so lines of the two threads never mix.
+#include <condition_variable>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "cli/commands.h"
+#include "cli/match/player.h"
+#include "cli/protocol.h"
+#include "engine/engine.h"
+#include "game/game.h"
+#include "util/text.h"
+
+namespace qingshi::cli {
+
+namespace {
+
+static_assert(MAX_THREADS == Engine::MAX_THREADS, "the Threads option announces the engine's range");
+
+class Output {
+ public:
+  void line(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+
+ private:
+  std::mutex mutex_;
+};
+
+// The moves of `line` that the game model accepts from `game`, as paths;
+// it stops at the first that is not legal or that ends the game.
+std::string pv_text(const Game& game, const std::vector<Move>& line, std::vector<std::string>* moves = nullptr) {
+  Game g = game;
+  std::string out;
+  for (const Move& m : line) {
+    if (g.over()) break;
+    std::vector<int8_t> path = g.path_of(m.from, m.to);
+    if (path.empty() || g.play_path(m.from, path) != Refusal::None) break;
+    std::string text = move_text(g.moves()[static_cast<size_t>(g.ply() - 1)]);
+    if (moves) moves->push_back(text);
+    if (!out.empty()) out += ' ';
+    out += text;
+  }
+  return out;
+}
+
+class Session : public ProgressSink {
+ public:
+  Session() { engine_.set_progress_sink(this); }
+  ~Session() override { end_search(); }
+
+  // Handles one input line; false after `quit`.
+  bool handle(const std::string& line) {
+    ParsedCommand parsed = parse_command(line);
+    if (!parsed.ok()) {
+      error(parsed.error);
+      return true;
+    }
+    const Command& c = parsed.command;
+    switch (c.kind) {
+      case CommandKind::Empty: break;
+      case CommandKind::Ccp: identify(); break;
+      case CommandKind::IsReady: out_.line("readyok"); break;
+      case CommandKind::SetOption: set_option(c.option); break;
+      case CommandKind::NewGame: new_game(); break;
+      case CommandKind::Position: set_position(c.position); break;
+      case CommandKind::Go: go(c.go); break;
+      case CommandKind::Stop: stop(); break;
+      case CommandKind::PonderHit: ponder_hit(); break;
+      case CommandKind::Quit: return false;
+    }
+    return true;
+  }
+
+  // Stops a running search and waits for its bestmove.
+  void end_search() {
+    stop();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // ProgressSink: one info line per completed iteration, on the search
+  // thread. Its node count is the main search thread's: the helpers' counts
+  // are theirs to write until the search ends.
+  void set_panel_text(int, const std::string&) override {}
+  void hint_changed(Move) override {}
+  void iteration_done(int depth, int score, Move best) override {
+    reported_ = true;
+    const uint32_t ms = engine_.now() - engine_.search_start;
+    const uint64_t nodes = engine_.node_count;
+    std::vector<Move> line = engine_.principal_variation(search_board_, search_side_, best, depth);
+    std::string pv = pv_text(game_, line);
+    char head[160];
+    std::snprintf(head, sizeof head, "info depth %d score %d nodes %llu nps %llu time %u", depth, score,
+                  static_cast<unsigned long long>(nodes),
+                  static_cast<unsigned long long>(nodes * 1000 / (ms > 0 ? ms : 1)), ms);
+    out_.line(pv.empty() ? std::string(head) : std::string(head) + " pv " + pv);
+  }
+
+ private:
+  void error(const std::string& message) { out_.line("info string error: " + message); }
+
+  void identify() {
+    out_.line("id name Qingshi Checkers 2.1");
+    out_.line("id author the Qingshi Checkers developers");
+    out_.line("option name Rule type combo default far var far var near");
+    out_.line("option name Threads type spin default 1 min 1 max " + std::to_string(MAX_THREADS));
+    out_.line("option name Hash type spin default " + std::to_string(DEFAULT_HASH_MB) + " min " +
+              std::to_string(MIN_HASH_MB) + " max " + std::to_string(MAX_HASH_MB));
+    out_.line("option name Ponder type check default false");
+    out_.line("ccpok");
+  }
+
+  // A command that changes the engine waits for a search that is stopping,
+  // and is refused while one runs.
+  bool idle(const char* what) {
+    {
+      std::lock_guard lock(mutex_);
+      if (running_ && !stop_requested_) {
+        error(std::string(what) + " during a search (send stop first)");
+        return false;
+      }
+    }
+    if (thread_.joinable()) thread_.join();
+    return true;
+  }
+
+  void set_option(const OptionSpec& o) {
+    if (!idle("setoption")) return;
+    switch (o.id) {
+      case OptionId::Rule:
+        if (near_jump_ != (o.value != 0)) {
+          near_jump_ = o.value != 0;
+          // The position is kept; its moves were checked under the old rule,
+          // so the game restarts from the current position.
+          game_.set_near_jump(near_jump_);
+        }
+        break;
+      case OptionId::Threads: engine_.set_threads(o.value); break;
+      case OptionId::Hash: engine_.set_hash_mb(o.value); break;  // also clears the table
+      case OptionId::Ponder: break;  // `go ponder` works either way
+    }
+  }
+
+  void new_game() {
+    if (!idle("newgame")) return;
+    game_ = Game();
+    game_.set_near_jump(near_jump_);
+    engine_.tt_clear();
+  }
+
+  void set_position(const PositionSpec& spec) {
+    if (!idle("position")) return;
+    std::string why;
+    if (!build_game(spec, near_jump_, game_, why)) error(why + "; the old position is kept");
+  }
+
+  void go(const GoSpec& g) {
+    if (!idle("go")) return;
+    if (game_.over()) {
+      const Result r = game_.result();
+      out_.line(std::string("info string game over: ") + (r == Result::Draw ? "draw" : std::string(result_text(r)) + " wins"));
+      out_.line("bestmove none");
+      return;
+    }
+    if (count_moves(game_) == 0) {
+      out_.line("info string player " + std::to_string(game_.side_to_move()) + " has no legal move");
+      out_.line("bestmove pass");
+      return;
+    }
+    // The engine follows the game's mode and rule; a change clears its table.
+    if (engine_.game_mode() != game_.mode() || !engine_set_up_ || engine_near_ != near_jump_) {
+      engine_.set_game_mode(game_.mode());
+      engine_.set_up_evaluation(near_jump_);
+      engine_near_ = near_jump_;
+      engine_set_up_ = true;
+    }
+    search_board_ = game_.board();
+    search_side_ = game_.side_to_move();
+    engine_.load_position(search_board_.data());
+    std::vector<KeyPair> keys;
+    for (int k = 0; k <= game_.ply(); ++k)
+      keys.push_back(Engine::position_key(game_.board_at(k), game_.side_at(k), game_.mode()));
+    engine_.set_history(keys);
+
+    SearchLimits limits;
+    limits.max_depth = g.depth > 0 ? g.depth : MAX_SEARCH_DEPTH;
+    limits.max_nodes = g.nodes;
+    limits.infinite = g.infinite || g.ponder || g.movetime_ms < 0;
+    limits.time_ms = g.movetime_ms >= 0 ? static_cast<uint32_t>(g.movetime_ms) : 0;
+    {
+      std::lock_guard lock(mutex_);
+      running_ = true;
+      stop_requested_ = false;
+      hold_ = g.infinite || g.ponder;  // bestmove waits for stop (or ponderhit)
+      hold_infinite_ = g.infinite;
+      pondering_ = g.ponder;
+      ponder_time_ms_ = g.movetime_ms;
+    }
+    engine_.clear_stop();
+    thread_ = std::thread([this, limits] { search(limits); });
+  }
+
+  void search(SearchLimits limits) {
+    Move best;
+    reported_ = false;
+    const int score = engine_.find_move(search_side_, limits, best);
+    // A result taken whole from the table runs no iteration: one info line
+    // for it all the same.
+    if (!reported_ && best.from != 0 && engine_.completed_depth() > 0)
+      iteration_done(engine_.completed_depth(), score, best);
+    // The whole search's count and time, the unfinished iteration and every
+    // thread included (the helpers have ended with find_move).
+    {
+      const uint32_t ms = engine_.now() - engine_.search_start;
+      const uint64_t nodes = engine_.total_node_count();
+      out_.line("info nodes " + std::to_string(nodes) + " nps " + std::to_string(nodes * 1000 / (ms > 0 ? ms : 1)) +
+                " time " + std::to_string(ms));
+    }
+    std::string move;
+    std::vector<std::string> line;
+    if (best.from != 0) {
+      std::vector<Move> pv = engine_.principal_variation(search_board_, search_side_, best, 2);
+      pv_text(game_, pv, &line);
+    }
+    if (line.empty()) {
+      // No move from the search: the first legal move in root order.
+      FromTo f = first_move(game_);
+      pv_text(game_, {Move{static_cast<int8_t>(f.from), static_cast<int8_t>(f.to)}}, &line);
+      out_.line("info string no move from the search; playing the first legal move");
+    }
+    std::string answer = "bestmove " + (line.empty() ? std::string("pass") : line[0]);
+    if (line.size() > 1) answer += " ponder " + line[1];
+    std::unique_lock lock(mutex_);
+    // `go infinite` and `go ponder` answer only after stop (or ponderhit).
+    cv_.wait(lock, [this] { return !hold_ || stop_requested_; });
+    out_.line(answer);
+    running_ = false;
+  }
+
+  void stop() {
+    std::lock_guard lock(mutex_);
+    if (!running_) return;
+    stop_requested_ = true;
+    engine_.stop();
+    cv_.notify_all();
+  }
+
+  void ponder_hit() {
+    std::lock_guard lock(mutex_);
+    if (!running_ || !pondering_) {
+      error("ponderhit without go ponder");
+      return;
+    }
+    pondering_ = false;
+    // The ponder search becomes the real one: its time starts now; without
+    // a time it goes on to its depth or node limit, or until stop.
+    hold_ = hold_infinite_;
+    if (ponder_time_ms_ >= 0) engine_.ponderhit(static_cast<uint32_t>(ponder_time_ms_));
+    cv_.notify_all();
+  }
+
+  Output out_;
+  Engine engine_;
+  Game game_;
+  bool near_jump_ = false;
+  bool engine_set_up_ = false;
+  bool engine_near_ = false;
+  Board search_board_{};   // the searched position (the search thread reads it)
+  int search_side_ = 2;
+  bool reported_ = false;  // an info line was printed for this search
+
+  std::thread thread_;
+  std::mutex mutex_;  // the flags below
+  std::condition_variable cv_;
+  bool running_ = false;         // a search runs or holds its bestmove
+  bool stop_requested_ = false;
+  bool hold_ = false;
+  bool hold_infinite_ = false;   // `go ponder infinite`: still held after ponderhit
+  bool pondering_ = false;
+  int64_t ponder_time_ms_ = -1;
+};
+
+}  // namespace
+
+int run_engine(const Args& args) {
+  if (!args.empty()) return usage_error("engine takes no arguments, got " + quoted_input(args[0]));
+  Session session;
+  std::string line;
+  while (std::getline(std::cin, line))
+    if (!session.handle(line)) break;
+  session.end_search();
+  return 0;
+}
+
+}  // namespace qingshi::cli

@@ -1,0 +1,406 @@
+#include "game/game.h"
+
+#include <algorithm>
+
+#include "util/text.h"
+
+namespace qingshi {
+
+namespace {
+
+bool is_cell(int c) { return c >= 1 && c <= NUM_CELLS; }
+
+// A piece on `from` reaches `to` with one step.
+bool is_step(int from, int to) {
+  for (int d = 0; d < 6; ++d)
+    if (cell_along(from, d, 1) == to) return true;
+  return false;
+}
+
+// FNV-1a over the cells and the side: equal positions get equal keys.
+uint64_t position_key(const Board& board, int side) {
+  uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](uint8_t byte) {
+    h ^= byte;
+    h *= 1099511628211ull;
+  };
+  for (int c = 1; c <= NUM_CELLS; ++c) mix(static_cast<uint8_t>(board[c]));
+  mix(static_cast<uint8_t>(side));
+  return h;
+}
+
+int players_of(int mode) { return mode == MODE_2V2 ? 4 : 2; }
+
+}  // namespace
+
+bool has_finished(const Board& board, int player) {
+  if (player < 1 || player > 4) return false;
+  bool own = false;
+  for (int8_t c : start_cells[opposite_player(player)]) {
+    if (board[c] == 0) return false;
+    own = own || board[c] == player;
+  }
+  return own;
+}
+
+Result result_of(const Board& board, int mode, int last_mover) {
+  if (mode == MODE_2V2) {
+    const bool team1 = has_finished(board, 1) && has_finished(board, 2);
+    const bool team2 = has_finished(board, 3) && has_finished(board, 4);
+    if (team1 && team2) return team_of(last_mover) == 2 ? Result::Team2 : Result::Team1;
+    return team1 ? Result::Team1 : team2 ? Result::Team2 : Result::None;
+  }
+  // A move into one's own start triangle can complete the other's blocked
+  // target, so both are looked at, the mover first.
+  const bool red = has_finished(board, 1), blue = has_finished(board, 2);
+  if (red && blue) return last_mover == 2 ? Result::Blue : Result::Red;
+  return red ? Result::Red : blue ? Result::Blue : Result::None;
+}
+
+int player_before(int mode, int side) {
+  if (mode != MODE_2V2) return 3 - side;
+  for (int p = 1; p <= 4; ++p)
+    if (next_player[p] == side) return p;
+  return 0;
+}
+
+int side_after(const Board& board, int mode, int mover) {
+  const int next = player_after(mode, mover);
+  if (mode != MODE_2V2) return next;
+  int p = next;
+  for (int i = 0; i < 4; ++i, p = player_after(mode, p))
+    if (!has_finished(board, p)) return p;
+  return next;  // everyone has finished: the game has a result anyway
+}
+
+int jump_landing(const Board& board, bool near_jump, int from, int at, int d) {
+  const int reach = near_jump ? 1 : 6;
+  for (int k = 1; k <= reach; ++k) {
+    const int c = cell_along(at, d, k);
+    if (c == 0) return 0;
+    if (board[c] == 0) continue;
+    if (c == from) return 0;  // the starting hole is never jumped
+    for (int j = k + 1; j <= 2 * k; ++j) {
+      const int e = cell_along(at, d, j);
+      if (e == 0 || board[e] != 0) return 0;
+    }
+    return cell_along(at, d, 2 * k);
+  }
+  return 0;
+}
+
+std::vector<int8_t> shortest_path(const Board& board, bool near_jump, int from, int to) {
+  if (!is_legal_move(jump_rule(near_jump), board, from, to)) return {};
+  if (is_step(from, to)) return {static_cast<int8_t>(to)};
+  // Breadth first over single jumps; the board does not change during a
+  // chain, and the piece still counts on its starting hole.
+  std::array<int8_t, TABLE_SIZE> came_from{};
+  std::array<int8_t, TABLE_SIZE> queue{};
+  int head = 0, tail = 0;
+  came_from[from] = static_cast<int8_t>(from);
+  queue[tail++] = static_cast<int8_t>(from);
+  while (head < tail && came_from[to] == 0) {
+    const int at = queue[head++];
+    for (int d = 0; d < 6; ++d) {
+      const int land = jump_landing(board, near_jump, from, at, d);
+      if (land == 0 || came_from[land] != 0) continue;
+      came_from[land] = static_cast<int8_t>(at);
+      queue[tail++] = static_cast<int8_t>(land);
+    }
+  }
+  if (came_from[to] == 0) return {};  // a legal destination is always reached; kept for safety
+  std::vector<int8_t> path;
+  for (int c = to; c != from; c = came_from[c]) path.push_back(static_cast<int8_t>(c));
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+const char* refusal_text(Refusal r) {
+  switch (r) {
+    case Refusal::None: return "played";
+    case Refusal::GameOver: return "the game is over";
+    case Refusal::NotACell: return "not a cell from 1 to 121";
+    case Refusal::NoPiece: return "no piece on the starting hole";
+    case Refusal::NotYourTurn: return "not a piece of the side to move";
+    case Refusal::Occupied: return "the destination is occupied";
+    case Refusal::NotLegal: return "not a legal destination";
+    case Refusal::BadPath: return "a hop of the path is not a jump";
+  }
+  return "unknown";
+}
+
+std::string move_text(const GameMove& move) {
+  if (move.kind == MoveKind::Pass) return "pass";
+  std::string s = std::to_string(move.from);
+  if (move.kind == MoveKind::Free) {
+    s += '~';
+    return s + std::to_string(move.to());
+  }
+  for (int8_t c : move.path) {
+    s += '-';
+    s += std::to_string(c);
+  }
+  return s;
+}
+
+const char* result_text(Result r) {
+  switch (r) {
+    case Result::None: return "*";
+    case Result::Red: return "red";
+    case Result::Blue: return "blue";
+    case Result::Team1: return "team1";
+    case Result::Team2: return "team2";
+    case Result::Draw: return "draw";
+  }
+  return "*";
+}
+
+std::string board_text(const Board& board) {
+  std::string s(NUM_CELLS, '0');
+  for (int c = 1; c <= NUM_CELLS; ++c) s[static_cast<size_t>(c - 1)] = static_cast<char>('0' + board[c]);
+  return s;
+}
+
+bool parse_board_text(std::string_view text, Board& board, std::string& error) {
+  if (text == "start" || text == "start4") {
+    board = start_board(text == "start" ? MODE_1V1 : MODE_2V2);
+    return true;
+  }
+  if (text.size() != NUM_CELLS) {
+    error = "position must be 'start', 'start4' or 121 characters 0-4, got " + std::to_string(text.size()) +
+            " characters";
+    return false;
+  }
+  Board b{};
+  for (int i = 0; i < NUM_CELLS; ++i) {
+    const char ch = text[static_cast<size_t>(i)];
+    if (ch < '0' || ch > '4') {
+      error = "position character " + std::to_string(i + 1) + " is " + quoted_input(std::string_view(&ch, 1)) +
+              ", expected 0-4";
+      return false;
+    }
+    b[i + 1] = static_cast<int8_t>(ch - '0');
+  }
+  board = b;
+  return true;
+}
+
+// ---- Game -------------------------------------------------------------------
+
+Game::Game() { new_game(MODE_1V1); }
+
+void Game::new_game(int mode) {
+  mode_ = mode == MODE_2V2 ? MODE_2V2 : MODE_1V1;
+  reset_history(start_board(mode_), 2);
+}
+
+bool Game::set_position(const Board& board, int side, std::string& error) {
+  int count[5] = {0, 0, 0, 0, 0};
+  for (int c = 0; c < TABLE_SIZE; ++c) {
+    const int v = board[c];
+    if (v < 0 || v > 4) {
+      error = "cell " + std::to_string(c) + " holds " + std::to_string(v) + ", not 0 to 4";
+      return false;
+    }
+    if (v != 0 && !is_cell(c)) {
+      error = "cell " + std::to_string(c) + " is not a hole but holds a piece";
+      return false;
+    }
+    ++count[v];
+  }
+  const int mode = count[3] + count[4] > 0 ? MODE_2V2 : MODE_1V1;
+  for (int p = 1; p <= players_of(mode); ++p)
+    if (count[p] != 10) {
+      error = "player " + std::to_string(p) + " has " + std::to_string(count[p]) + " pieces, not 10";
+      return false;
+    }
+  if (side < 1 || side > players_of(mode)) {
+    error = "side " + std::to_string(side) + " is not a player of the " + (mode == MODE_2V2 ? "2v2" : "1v1") +
+            " game";
+    return false;
+  }
+  mode_ = mode;
+  reset_history(board, side);
+  return true;
+}
+
+void Game::set_near_jump(bool near_jump) {
+  if (near_jump == near_jump_) return;
+  near_jump_ = near_jump;
+  const Snapshot now = snapshots_[static_cast<size_t>(ply_)];
+  reset_history(now.board, now.side);
+}
+
+void Game::reset_history(const Board& board, int side) {
+  Snapshot s;
+  s.board = board;
+  s.result = result_of(board, mode_, player_before(mode_, side));
+  // A finished player of the 2v2 game hands its turn on at once.
+  s.side = s.result == Result::None && mode_ == MODE_2V2 && has_finished(board, side)
+               ? side_after(board, mode_, side)
+               : side;
+  s.key = position_key(board, s.side);
+  moves_.clear();
+  snapshots_.assign(1, s);
+  plies_by_key_.clear();
+  plies_by_key_[s.key].push_back(0);
+  ply_ = 0;
+}
+
+void Game::truncate() {
+  moves_.resize(static_cast<size_t>(ply_));
+  while (snapshots_.size() > static_cast<size_t>(ply_) + 1) {
+    auto it = plies_by_key_.find(snapshots_.back().key);
+    it->second.pop_back();
+    if (it->second.empty()) plies_by_key_.erase(it);
+    snapshots_.pop_back();
+  }
+}
+
+bool Game::seen_twice(const Snapshot& s) const {
+  auto it = plies_by_key_.find(s.key);
+  if (it == plies_by_key_.end()) return false;
+  // Stops at the second: free moves after a draw may repeat a position
+  // without end, and the count must stay cheap.
+  int n = 0;
+  for (int k : it->second) {
+    const Snapshot& o = snapshots_[static_cast<size_t>(k)];
+    if (o.board == s.board && o.side == s.side && ++n == 2) return true;
+  }
+  return false;
+}
+
+void Game::push(GameMove move, const Board& board, int mover) {
+  truncate();
+  Snapshot s;
+  s.board = board;
+  s.side = side_after(board, mode_, mover);
+  s.key = position_key(board, s.side);
+  s.result = result_of(board, mode_, mover);
+  // A finish stands over a repetition; the third occurrence draws.
+  if (s.result == Result::None && seen_twice(s)) s.result = Result::Draw;
+  moves_.push_back(std::move(move));
+  snapshots_.push_back(s);
+  ++ply_;
+  plies_by_key_[s.key].push_back(ply_);
+}
+
+Refusal Game::check(int from, int to) const {
+  if (over()) return Refusal::GameOver;
+  if (!is_cell(from) || !is_cell(to)) return Refusal::NotACell;
+  const Board& b = board();
+  if (b[from] == 0) return Refusal::NoPiece;
+  if (b[from] != side_to_move()) return Refusal::NotYourTurn;
+  if (b[to] != 0) return Refusal::Occupied;
+  if (!legal_dests(rule(), b, from).contains(to)) return Refusal::NotLegal;
+  return Refusal::None;
+}
+
+std::vector<int8_t> Game::path_of(int from, int to) const {
+  if (!is_cell(from) || !is_cell(to)) return {};
+  return shortest_path(board(), near_jump_, from, to);
+}
+
+Refusal Game::play(int from, int to) {
+  const Refusal r = check(from, to);
+  if (r != Refusal::None) return r;
+  GameMove m;
+  m.kind = MoveKind::Normal;
+  m.player = static_cast<int8_t>(side_to_move());
+  m.from = static_cast<int8_t>(from);
+  m.path = path_of(from, to);
+  Board next = board();
+  next[to] = next[from];
+  next[from] = 0;
+  push(std::move(m), next, side_to_move());
+  return Refusal::None;
+}
+
+Refusal Game::play_path(int from, const std::vector<int8_t>& path) {
+  if (over()) return Refusal::GameOver;
+  if (path.empty()) return Refusal::BadPath;
+  if (!is_cell(from)) return Refusal::NotACell;
+  for (int8_t c : path)
+    if (!is_cell(c)) return Refusal::NotACell;
+  const int to = path.back();
+  const Refusal r = check(from, to);
+  if (r != Refusal::None) return r;
+  const Board& b = board();
+  if (!(path.size() == 1 && is_step(from, to))) {
+    // Each hop one jump; no hole entered twice, the starting hole included.
+    std::array<bool, TABLE_SIZE> entered{};
+    entered[from] = true;
+    int at = from;
+    for (int8_t next : path) {
+      if (entered[next]) return Refusal::BadPath;
+      entered[next] = true;
+      bool jump = false;
+      for (int d = 0; d < 6 && !jump; ++d) jump = jump_landing(b, near_jump_, from, at, d) == next;
+      if (!jump) return Refusal::BadPath;
+      at = next;
+    }
+  }
+  GameMove m;
+  m.kind = MoveKind::Normal;
+  m.player = static_cast<int8_t>(side_to_move());
+  m.from = static_cast<int8_t>(from);
+  m.path = path;
+  Board next = b;
+  next[to] = next[from];
+  next[from] = 0;
+  push(std::move(m), next, side_to_move());
+  return Refusal::None;
+}
+
+Refusal Game::pass() {
+  if (over()) return Refusal::GameOver;
+  GameMove m;
+  m.kind = MoveKind::Pass;
+  m.player = static_cast<int8_t>(side_to_move());
+  const Board b = board();
+  push(std::move(m), b, side_to_move());
+  return Refusal::None;
+}
+
+Refusal Game::free_move(int from, int to) {
+  if (!is_cell(from) || !is_cell(to)) return Refusal::NotACell;
+  const Board& b = board();
+  if (b[from] == 0) return Refusal::NoPiece;
+  if (b[to] != 0) return Refusal::Occupied;
+  const int owner = b[from];
+  GameMove m;
+  m.kind = MoveKind::Free;
+  m.player = static_cast<int8_t>(owner);
+  m.from = static_cast<int8_t>(from);
+  m.path = {static_cast<int8_t>(to)};
+  Board next = b;
+  next[to] = next[from];
+  next[from] = 0;
+  push(std::move(m), next, owner);
+  return Refusal::None;
+}
+
+bool Game::undo() {
+  if (!can_undo()) return false;
+  --ply_;
+  return true;
+}
+
+bool Game::redo() {
+  if (!can_redo()) return false;
+  ++ply_;
+  return true;
+}
+
+void Game::go_to_ply(int ply) { ply_ = std::clamp(ply, 0, static_cast<int>(moves_.size())); }
+
+bool Game::from_start_layout() const {
+  return snapshots_[0].board == start_board(mode_) && snapshots_[0].side == 2;
+}
+
+bool Game::operator==(const Game& other) const {
+  return mode_ == other.mode_ && near_jump_ == other.near_jump_ && ply_ == other.ply_ &&
+         moves_ == other.moves_ && snapshots_ == other.snapshots_;
+}
+
+}  // namespace qingshi

@@ -1,0 +1,533 @@
+#include "game/record.h"
+
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "util/atomic_file.h"
+#include "util/text.h"
+
+namespace qingshi {
+
+namespace {
+
+constexpr size_t LINE_WIDTH = 79;
+constexpr size_t QUOTE_LIMIT = 40;  // bytes of a bad token shown in a message
+
+// What a user wrote, quoted on one line and cut short when long.
+std::string quoted(std::string_view text) {
+  if (text.size() <= QUOTE_LIMIT) return quoted_input(text);
+  return quoted_input(text.substr(0, QUOTE_LIMIT)) + "...";
+}
+
+// Length of the UTF-8 sequence at the start of `s`, or 0 when it is not one
+// (overlong forms, surrogates and values past U+10FFFF included).
+size_t utf8_sequence(std::string_view s) {
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  if (b0 < 0x80) return 1;
+  size_t n;
+  uint32_t cp;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    n = 2;
+    cp = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    n = 3;
+    cp = b0 & 0x0F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    n = 4;
+    cp = b0 & 0x07;
+  } else {
+    return 0;
+  }
+  if (s.size() < n) return 0;
+  for (size_t i = 1; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if ((b & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    return 0;
+  return n;
+}
+
+bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// A tag value as written: one line, UTF-8, quotes and backslashes escaped.
+std::string escaped_tag_value(std::string_view value) {
+  std::string out;
+  while (!value.empty()) {
+    const size_t n = utf8_sequence(value);
+    const auto c = static_cast<unsigned char>(value[0]);
+    if (n == 0) {
+      out += '?';
+      value.remove_prefix(1);
+      continue;
+    }
+    if (c == '"' || c == '\\') out += '\\';
+    out.append(is_control(c) ? " " : std::string(value.substr(0, n)));
+    value.remove_prefix(n);
+  }
+  return out;
+}
+
+const char* mode_text(int mode) { return mode == MODE_2V2 ? "2v2" : "1v1"; }
+
+bool result_fits_mode(Result r, int mode) {
+  if (r == Result::Red || r == Result::Blue) return mode == MODE_1V1;
+  if (r == Result::Team1 || r == Result::Team2) return mode == MODE_2V2;
+  return true;
+}
+
+// ---- Reading ------------------------------------------------------------------
+
+struct Token {
+  std::string_view text;
+  int line;
+};
+
+struct Tag {
+  std::string name;
+  std::string value;
+  int line;
+};
+
+enum class TagName { Event, Site, Date, Round, Red, Blue, Player3, Player4, Rule, Mode, Result, Position };
+
+constexpr std::array<std::pair<const char*, TagName>, 12> TAG_NAMES = {{
+    {"Event", TagName::Event},
+    {"Site", TagName::Site},
+    {"Date", TagName::Date},
+    {"Round", TagName::Round},
+    {"Red", TagName::Red},
+    {"Blue", TagName::Blue},
+    {"Player3", TagName::Player3},
+    {"Player4", TagName::Player4},
+    {"Rule", TagName::Rule},
+    {"Mode", TagName::Mode},
+    {"Result", TagName::Result},
+    {"Position", TagName::Position},
+}};
+
+// Splits a record into tag lines and move tokens, dropping comments.
+class Scanner {
+ public:
+  explicit Scanner(std::string_view text) : text_(text) {}
+
+  bool run(std::vector<Tag>& tags, std::vector<Token>& tokens, RecordError& error) {
+    if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;  // a byte-order mark
+    while (pos_ < text_.size()) {
+      const char c = text_[pos_];
+      if (c == '\n') {
+        ++line_;
+        ++pos_;
+      } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+        ++pos_;
+      } else if (c == '{') {
+        const size_t close = text_.find('}', pos_);
+        if (close == std::string_view::npos) return fail(error, line_, "comment not closed: '{' without '}'");
+        for (size_t i = pos_; i < close; ++i) line_ += text_[i] == '\n';
+        pos_ = close + 1;
+      } else if (c == '}') {
+        return fail(error, line_, "'}' without '{'");
+      } else if (c == '[') {
+        if (!tokens.empty()) return fail(error, line_, "tag line after the moves");
+        Tag tag;
+        if (!tag_line(tag, error)) return false;
+        tags.push_back(std::move(tag));
+      } else {
+        const size_t start = pos_;
+        while (pos_ < text_.size() && !ends_token(text_[pos_])) ++pos_;
+        tokens.push_back({text_.substr(start, pos_ - start), line_});
+      }
+    }
+    return true;
+  }
+
+ private:
+  static bool is_name_char(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  }
+
+  static bool ends_token(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || c == '{' || c == '}' ||
+           c == '[';
+  }
+
+  bool fail(RecordError& error, int line, std::string message) {
+    error = {line, std::move(message)};
+    return false;
+  }
+
+  void skip_blanks() {
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
+  }
+
+  // [Name "value"] on one line.
+  bool tag_line(Tag& tag, RecordError& error) {
+    tag.line = line_;
+    ++pos_;  // '['
+    skip_blanks();
+    const size_t name_start = pos_;
+    while (pos_ < text_.size() && is_name_char(text_[pos_])) ++pos_;
+    tag.name = std::string(text_.substr(name_start, pos_ - name_start));
+    if (tag.name.empty()) return fail(error, line_, "tag line without a name: expected [Name \"value\"]");
+    skip_blanks();
+    if (pos_ >= text_.size() || text_[pos_] != '"')
+      return fail(error, line_, "tag " + quoted(tag.name) + " without a quoted value: expected [Name \"value\"]");
+    ++pos_;
+    for (;;) {
+      if (pos_ >= text_.size() || text_[pos_] == '\n')
+        return fail(error, line_, "value of tag " + quoted(tag.name) + " not closed on its line");
+      const char c = text_[pos_++];
+      if (c == '"') break;
+      if (c == '\\') {
+        if (pos_ >= text_.size() || (text_[pos_] != '"' && text_[pos_] != '\\'))
+          return fail(error, line_,
+                      "value of tag " + quoted(tag.name) + " has a backslash not followed by '\"' or '\\'");
+        tag.value += text_[pos_++];
+        continue;
+      }
+      tag.value += c;
+    }
+    skip_blanks();
+    if (pos_ >= text_.size() || text_[pos_] != ']')
+      return fail(error, line_, "tag " + quoted(tag.name) + " not closed: expected ']' after the value");
+    ++pos_;
+    return true;
+  }
+
+  std::string_view text_;
+  size_t pos_ = 0;
+  int line_ = 1;
+};
+
+// A decimal number of at most `max_digits` digits filling `text`.
+std::optional<int> small_number(std::string_view text, size_t max_digits) {
+  if (text.empty() || text.size() > max_digits) return std::nullopt;
+  int v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+std::optional<int> cell_number(std::string_view text) {
+  std::optional<int> v = small_number(text, 3);
+  if (!v || *v < 1 || *v > NUM_CELLS) return std::nullopt;
+  return v;
+}
+
+// Replays the tokens of the move text on `game`.
+class Replay {
+ public:
+  Replay(Game& game, RecordError& error) : game_(game), error_(error) {}
+
+  bool run(const std::vector<Token>& tokens) {
+    group_ = game_.mode() == MODE_2V2 ? 4 : 2;
+    for (const Token& t : tokens) {
+      std::string_view text = t.text;
+      // "N." and "N.move" alike.
+      size_t digits = 0;
+      while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+      if (digits > 0 && digits < text.size() && text[digits] == '.') {
+        if (!number(text.substr(0, digits + 1), t.line)) return false;
+        text.remove_prefix(digits + 1);
+        if (text.empty()) continue;
+      }
+      if (!move(text, t.line)) return false;
+    }
+    return true;
+  }
+
+ private:
+  bool fail(int line, std::string message) {
+    error_ = {line, std::move(message)};
+    return false;
+  }
+
+  int plies() const { return static_cast<int>(game_.moves().size()); }
+
+  bool number(std::string_view text, int line) {
+    const std::optional<int> n = small_number(text.substr(0, text.size() - 1), 9);
+    const int expected = plies() / group_ + 1;
+    if (plies() % group_ != 0)
+      return fail(line, "broken number " + quoted(text) + ": a number stands only before the first move of a " +
+                            std::to_string(group_) + "-ply group");
+    if (numbered_ply_ == plies()) return fail(line, "broken number " + quoted(text) + ": a second number here");
+    if (!n || *n != expected)
+      return fail(line, "broken number " + quoted(text) + ", expected '" + std::to_string(expected) + ".'");
+    numbered_ply_ = plies();
+    return true;
+  }
+
+  bool move(std::string_view text, int line) {
+    if (plies() >= MAX_RECORD_PLIES)
+      return fail(line, "more than " + std::to_string(MAX_RECORD_PLIES) + " moves");
+    Refusal r;
+    if (text == "pass") {
+      r = game_.pass();
+    } else if (const size_t tilde = text.find('~'); tilde != std::string_view::npos) {
+      const std::optional<int> from = cell_number(text.substr(0, tilde));
+      const std::optional<int> to = cell_number(text.substr(tilde + 1));
+      if (!from || !to) return fail(line, quoted(text) + " is not a move: a free move is FROM~TO, cells 1 to 121");
+      r = game_.free_move(*from, *to);
+    } else {
+      std::vector<int8_t> path;
+      std::optional<int> from;
+      size_t start = 0;
+      for (;;) {
+        const size_t dash = text.find('-', start);
+        const std::optional<int> cell =
+            cell_number(text.substr(start, dash == std::string_view::npos ? dash : dash - start));
+        if (!cell || path.size() > NUM_CELLS)
+          return fail(line, quoted(text) + " is not a move: expected holes 1 to 121 joined by '-', or 'pass'");
+        if (!from)
+          from = cell;
+        else
+          path.push_back(static_cast<int8_t>(*cell));
+        if (dash == std::string_view::npos) break;
+        start = dash + 1;
+      }
+      if (path.empty())
+        return fail(line, quoted(text) + " is not a move: expected holes 1 to 121 joined by '-', or 'pass'");
+      r = game_.play_path(*from, path);
+    }
+    if (r != Refusal::None)
+      return fail(line, "move " + std::to_string(plies() + 1) + " " + quoted(text) + ": " + refusal_text(r));
+    return true;
+  }
+
+  Game& game_;
+  RecordError& error_;
+  int group_ = 2;
+  int numbered_ply_ = -1;
+};
+
+// The tag values that shape the game, checked.
+struct GameTags {
+  std::optional<bool> near_jump;
+  std::optional<int> mode;
+  int mode_line = 0;
+  std::optional<Result> result;
+  int result_line = 0;
+  std::optional<std::pair<Board, int>> position;
+  int position_line = 0;
+};
+
+bool take_tags(const std::vector<Tag>& tags, RecordTags& out, GameTags& game_tags, RecordError& error) {
+  std::array<bool, TAG_NAMES.size()> seen{};
+  for (const Tag& tag : tags) {
+    auto fail = [&](std::string message) {
+      error = {tag.line, std::move(message)};
+      return false;
+    };
+    size_t index = 0;
+    while (index < TAG_NAMES.size() && tag.name != TAG_NAMES[index].first) ++index;
+    if (index == TAG_NAMES.size()) return fail("unknown tag " + quoted(tag.name));
+    if (seen[index]) return fail("tag " + tag.name + " given twice");
+    seen[index] = true;
+    std::string_view v = tag.value;
+    for (size_t i = 0; i < v.size();) {
+      const size_t n = utf8_sequence(v.substr(i));
+      if (n == 0) return fail("value of tag " + tag.name + " is not UTF-8 text");
+      if (is_control(static_cast<unsigned char>(v[i])))
+        return fail("value of tag " + tag.name + " holds a control character");
+      i += n;
+    }
+    switch (TAG_NAMES[index].second) {
+      case TagName::Event: out.event = tag.value; break;
+      case TagName::Site: out.site = tag.value; break;
+      case TagName::Date: out.date = tag.value; break;
+      case TagName::Round: out.round = tag.value; break;
+      case TagName::Red: out.red = tag.value; break;
+      case TagName::Blue: out.blue = tag.value; break;
+      case TagName::Player3: out.player3 = tag.value; break;
+      case TagName::Player4: out.player4 = tag.value; break;
+      case TagName::Rule:
+        if (v != "far" && v != "near") return fail("unknown Rule value " + quoted(v) + ", expected far or near");
+        game_tags.near_jump = v == "near";
+        break;
+      case TagName::Mode:
+        if (v != "1v1" && v != "2v2") return fail("unknown Mode value " + quoted(v) + ", expected 1v1 or 2v2");
+        game_tags.mode = v == "2v2" ? MODE_2V2 : MODE_1V1;
+        game_tags.mode_line = tag.line;
+        break;
+      case TagName::Result: {
+        Result r;
+        if (!parse_result_text(v, r))
+          return fail("unknown Result value " + quoted(v) + ", expected red, blue, team1, team2, draw or *");
+        game_tags.result = r;
+        game_tags.result_line = tag.line;
+        break;
+      }
+      case TagName::Position: {
+        const size_t space = v.rfind(' ');
+        Board board{};
+        std::string why;
+        if (space == std::string_view::npos)
+          return fail("Position value " + quoted(v) + " lacks the side to move: expected \"<121 characters> <side>\"");
+        if (!parse_board_text(v.substr(0, space), board, why)) return fail("Position: " + why);
+        const std::optional<int> side = small_number(v.substr(space + 1), 1);
+        if (!side || *side < 1 || *side > 4)
+          return fail("Position side " + quoted(v.substr(space + 1)) + " is not a player 1 to 4");
+        game_tags.position = std::make_pair(board, *side);
+        game_tags.position_line = tag.line;
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string RecordError::text() const {
+  return line > 0 ? "line " + std::to_string(line) + ": " + message : message;
+}
+
+bool parse_result_text(std::string_view text, Result& result) {
+  for (Result r : {Result::None, Result::Red, Result::Blue, Result::Team1, Result::Team2, Result::Draw})
+    if (text == result_text(r)) {
+      result = r;
+      return true;
+    }
+  return false;
+}
+
+std::string write_record(const Game& game, const RecordTags& tags) {
+  std::string out;
+  auto tag = [&out](const char* name, std::string_view value) {
+    out += '[';
+    out += name;
+    out += " \"";
+    out += escaped_tag_value(value);
+    out += "\"]\n";
+  };
+  const int mode = game.mode();
+  const int end = static_cast<int>(game.moves().size());
+  Result result = game.result_at(end);
+  if (result == Result::None && result_fits_mode(tags.result, mode)) result = tags.result;
+
+  tag("Event", tags.event);
+  if (!tags.site.empty()) tag("Site", tags.site);
+  tag("Date", tags.date);
+  if (!tags.round.empty()) tag("Round", tags.round);
+  tag("Red", tags.red);
+  tag("Blue", tags.blue);
+  if (mode == MODE_2V2 || !tags.player3.empty()) tag("Player3", tags.player3);
+  if (mode == MODE_2V2 || !tags.player4.empty()) tag("Player4", tags.player4);
+  tag("Rule", game.near_jump() ? "near" : "far");
+  tag("Mode", mode_text(mode));
+  tag("Result", result_text(result));
+  if (!game.from_start_layout())
+    tag("Position", board_text(game.board_at(0)) + " " + std::to_string(game.side_at(0)));
+  out += '\n';
+
+  // The moves, wrapped; a group's number stays with its first move.
+  const int group = mode == MODE_2V2 ? 4 : 2;
+  size_t line_length = 0;
+  for (int k = 0; k < end; ++k) {
+    std::string item;
+    if (k % group == 0) item = std::to_string(k / group + 1) + ". ";
+    item += move_text(game.moves()[static_cast<size_t>(k)]);
+    if (line_length > 0 && line_length + 1 + item.size() > LINE_WIDTH) {
+      out += '\n';
+      line_length = 0;
+    } else if (line_length > 0) {
+      out += ' ';
+      ++line_length;
+    }
+    out += item;
+    line_length += item.size();
+  }
+  if (line_length > 0) out += '\n';
+  return out;
+}
+
+bool read_record(std::string_view text, Game& out, RecordTags& tags, RecordError& error, bool default_near_jump) {
+  if (text.size() > MAX_RECORD_BYTES) {
+    error = {0, "the record is larger than " + std::to_string(MAX_RECORD_BYTES >> 20) + " MiB"};
+    return false;
+  }
+  std::vector<Tag> tag_lines;
+  std::vector<Token> tokens;
+  if (!Scanner(text).run(tag_lines, tokens, error)) return false;
+  RecordTags read_tags;
+  GameTags game_tags;
+  if (!take_tags(tag_lines, read_tags, game_tags, error)) return false;
+
+  Game game;
+  game.set_near_jump(game_tags.near_jump.value_or(default_near_jump));
+  const int mode = game_tags.mode.value_or(MODE_1V1);
+  if (game_tags.position) {
+    std::string why;
+    if (!game.set_position(game_tags.position->first, game_tags.position->second, why)) {
+      error = {game_tags.position_line, "Position: " + why};
+      return false;
+    }
+    if (game_tags.mode && game.mode() != mode) {
+      error = {game_tags.mode_line, std::string("Mode ") + mode_text(mode) + " does not match the Position, a " +
+                                        mode_text(game.mode()) + " game"};
+      return false;
+    }
+  } else {
+    game.new_game(mode);
+  }
+  if (game_tags.result && !result_fits_mode(*game_tags.result, game.mode())) {
+    error = {game_tags.result_line, std::string("Result ") + result_text(*game_tags.result) + " is no result of a " +
+                                        mode_text(game.mode()) + " game"};
+    return false;
+  }
+
+  if (!Replay(game, error).run(tokens)) return false;
+
+  const Result reached = game.result();
+  if (game_tags.result) {
+    if (reached != Result::None && *game_tags.result != reached) {
+      error = {game_tags.result_line, std::string("Result ") + result_text(*game_tags.result) +
+                                          " contradicts the moves, which reach " + result_text(reached)};
+      return false;
+    }
+    read_tags.result = reached == Result::None ? *game_tags.result : Result::None;
+  }
+  out = std::move(game);
+  tags = std::move(read_tags);
+  return true;
+}
+
+namespace {
+
+// A message of the file layer with the path quoted, so it stays on one line.
+std::string with_quoted_path(std::string message, const std::string& path) {
+  const size_t at = message.find(path);
+  if (!path.empty() && at != std::string::npos) message.replace(at, path.size(), quoted_input(path));
+  return message;
+}
+
+}  // namespace
+
+bool save_record_file(const std::string& path, const Game& game, const RecordTags& tags, std::string& error) {
+  std::string why;
+  if (write_file_atomically(path, write_record(game, tags), why)) return true;
+  error = with_quoted_path(why, path);
+  return false;
+}
+
+bool load_record_file(const std::string& path, Game& out, RecordTags& tags, RecordError& error,
+                      bool default_near_jump) {
+  std::string text, why;
+  bool truncated = false;
+  if (!read_file_prefix(path, MAX_RECORD_BYTES, text, truncated, why)) {
+    error = {0, with_quoted_path(why, path)};
+    return false;
+  }
+  if (truncated) {
+    error = {0, quoted_input(path) + " is larger than " + std::to_string(MAX_RECORD_BYTES >> 20) + " MiB"};
+    return false;
+  }
+  return read_record(text, out, tags, error, default_near_jump);
+}
+
+}  // namespace qingshi

@@ -1,0 +1,91 @@
+// Game records (.qsg files): PGN-like UTF-8 text. No Qt.
+//
+//   [Event "Club evening"]
+//   [Date "2025.03.14"]
+//   [Red "Computer"]
+//   [Blue "Li Wei"]
+//   [Rule "far"]
+//   [Mode "1v1"]
+//   [Result "*"]
+//
+//   1. 116-103 8-17 2. 120-102-86 {a comment} pass 3. 61~80
+//
+// Tag lines `[Name "value"]` come first (`\"` and `\\` escape inside a
+// value); Position ("<121 characters> <side>") is there when the game did
+// not start from the start layout. Then the moves, each as its path of holes
+// (`from-hole-...-to`), `pass` for a pass and `from~to` for a free move of
+// edit mode. A number `N.` starts each group of plies, 2 in 1v1 and 4 in 2v2,
+// counted from the record's first move; numbers may be left out, but one that
+// is there must be the right number in the right place. Comments in braces,
+// which may span lines, are ignored.
+//
+// Reading checks every move with the game model and takes nothing from a
+// record with a fault: the caller's game and tags stay as they were.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "game/game.h"
+
+namespace qingshi {
+
+// Records longer than this are refused unread.
+constexpr size_t MAX_RECORD_BYTES = size_t{4} << 20;
+// Records with more plies than this are refused.
+constexpr int MAX_RECORD_PLIES = 100000;
+
+// The tags that describe a game. Rule, Mode and Position are the game's own.
+struct RecordTags {
+  std::string event = "?";
+  std::string site;  // written when not empty
+  std::string date = "????.??.??";
+  std::string round;  // written when not empty
+  std::string red = "?";
+  std::string blue = "?";
+  std::string player3;  // players 3 and 4 of the 2v2 game; written in 2v2 or when not empty
+  std::string player4;
+  // A result that the record gives where its moves reach none (an
+  // adjudicated game). Written when the moves reach no result; a result the
+  // moves reach is always written as it is.
+  Result result = Result::None;
+
+  bool operator==(const RecordTags&) const = default;
+};
+
+// Why a record was refused.
+struct RecordError {
+  int line = 0;          // line of the fault, from 1; 0 when it concerns the whole record or file
+  std::string message;   // one line, outside input quoted
+  // "line N: message", or the message alone for line 0.
+  std::string text() const;
+};
+
+// The record of `game`: its tags, its start position when that is not the
+// start layout, and its whole move list, also the moves that could be redone.
+// Tag values are written on one line: control characters become spaces and
+// bytes that are not UTF-8 become '?'.
+std::string write_record(const Game& game, const RecordTags& tags);
+
+// Reads a record. A missing Rule tag means `default_near_jump`; a missing
+// Mode tag the mode of the Position, or 1v1. On success `out` holds the game
+// at its last ply and `tags` its tags (the defaults for those not given). On
+// a fault returns false, sets `error` and leaves `out` and `tags` untouched.
+// Any bytes are safe to give.
+bool read_record(std::string_view text, Game& out, RecordTags& tags, RecordError& error,
+                 bool default_near_jump);
+
+// Writes the record to `path` through a temporary file renamed over it, so
+// the file holds the old record or the whole new one. False with `error`
+// set (the old file kept) when it cannot be written.
+bool save_record_file(const std::string& path, const Game& game, const RecordTags& tags, std::string& error);
+
+// Reads a record file of at most MAX_RECORD_BYTES; as read_record otherwise.
+bool load_record_file(const std::string& path, Game& out, RecordTags& tags, RecordError& error,
+                      bool default_near_jump);
+
+// Names of results in the Result tag: result_text(), and back.
+bool parse_result_text(std::string_view text, Result& result);
+
+}  // namespace qingshi

@@ -1,0 +1,97 @@
+#include "ui/board_widget.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <algorithm>
+
+namespace qingshi::ui {
+
+namespace {
+constexpr int BLINK_MS = 400;
+}  // namespace
+
+BoardWidget::BoardWidget(const Game& game, QWidget* parent)
+    : QWidget(parent), game_(game), pieces_(piece_pictures()), blink_timer_(new QTimer(this)) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setCursor(Qt::PointingHandCursor);
+  blink_timer_->setObjectName("Timer3");
+  blink_timer_->setInterval(BLINK_MS);
+  connect(blink_timer_, &QTimer::timeout, this, &BoardWidget::blink);
+  blink_timer_->start();
+}
+
+QSize BoardWidget::sizeHint() const { return {499, 555}; }
+
+void BoardWidget::set_message(const QString& text) {
+  if (text == message_) return;
+  message_ = text;
+  update();
+}
+
+BoardState BoardWidget::picture_state() const {
+  BoardState st;
+  st.board = game_.board();
+  st.side_to_move = game_.side_to_move();
+  st.rotation = rotation_;
+  st.selected = selected_;
+  st.last_move = last_move_;
+  st.hint = hint_;
+  st.show_numbers = show_numbers_;
+  st.rule = game_.rule();
+  return st;
+}
+
+void BoardWidget::refresh() {
+  picture_ = render_board(picture_state(), pieces_, size(), font());
+  rings_.clear();
+  update();
+}
+
+QPoint BoardWidget::CellCentre(int cell) const { return qingshi::ui::CellCentre(cell, rotation_, width(), height()); }
+
+long double BoardWidget::piece_radius() const { return BoardScale(width(), height()).R; }
+
+int BoardWidget::cell_at(QPoint p) const {
+  const long double R = piece_radius();
+  for (int i = 1; i <= NUM_CELLS; ++i) {
+    const QPoint c = CellCentre(i);
+    const int dx = p.x() - c.x(), dy = p.y() - c.y();
+    if (static_cast<long double>(dx * dx + dy * dy) <= R * R) return i;
+  }
+  return 0;
+}
+
+// The rings stay until the next refresh, so after a pass the previous side's
+// rings remain beside the new side's blinking ones.
+void BoardWidget::blink() {
+  blink_ = !blink_;
+  if (game_.over()) return;
+  for (const Ring& ring : blink_rings(game_.side_to_move(), blink_)) {
+    auto it = std::find_if(rings_.begin(), rings_.end(), [&](const Ring& r) { return r.cell == ring.cell; });
+    if (it != rings_.end())
+      *it = ring;
+    else
+      rings_.push_back(ring);
+  }
+  update();
+}
+
+void BoardWidget::paintEvent(QPaintEvent*) {
+  if (picture_.size() != size()) refresh();
+  QPainter painter(this);
+  painter.drawImage(0, 0, picture_);
+  draw_rings(painter, rings_, rotation_, size());
+  if (!message_.isEmpty()) draw_banner(painter, size(), message_);
+}
+
+void BoardWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const int cell = cell_at(event->position().toPoint());
+  if (cell != 0)
+    emit cellClicked(cell);
+  else
+    emit backgroundPressed();
+}
+
+}  // namespace qingshi::ui

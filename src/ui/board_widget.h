@@ -1,0 +1,97 @@
+// The board widget: paints the game from the model and a small view state
+// (selection, rotation, blink, hint, last move, numbers, a message over the
+// picture) and reports presses: the cell clicked, or the background (which
+// lets the window drag). It changes nothing in the game.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+#include "game/game.h"
+#include "ui/artwork.h"
+#include "ui/board_picture.h"
+
+class QTimer;
+
+namespace qingshi::ui {
+
+class BoardWidget : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit BoardWidget(const Game& game, QWidget* parent = nullptr);
+
+  QSize sizeHint() const override;
+
+  // View state. The setters only record; refresh() draws.
+  int rotation() const { return rotation_; }
+  // Turns the picture 60 degrees counter-clockwise (six turns come back).
+  void rotate() { rotation_ = (rotation_ + 5) % 6; }
+  int selected() const { return selected_; }
+  void set_selected(int cell) { selected_ = cell; }
+  const LastMove& last_move() const { return last_move_; }
+  void set_last_move(LastMove move) { last_move_ = std::move(move); }
+  HintMove hint() const { return hint_; }
+  void set_hint(HintMove hint) { hint_ = hint; }
+  bool show_numbers() const { return show_numbers_; }
+  void set_show_numbers(bool on) { show_numbers_ = on; }
+
+  // A message drawn over the picture (the result); empty for none. Shows at
+  // once, without a repaint of the picture.
+  const QString& message() const { return message_; }
+  void set_message(const QString& text);
+
+  // Redraws the whole picture from the game and the view state into the
+  // off-screen image and shows it; the blink rings go until the next tick.
+  void refresh();
+
+  // Pixel centre of a cell at the widget's size, rotation included.
+  QPoint CellCentre(int cell) const;
+  // Piece radius at the widget's size: the hit radius.
+  long double piece_radius() const;
+  // The first cell (1..121) whose centre lies within the hit radius of p,
+  // 0 for none.
+  int cell_at(QPoint p) const;
+
+  // The picture last drawn, without rings and message.
+  const QImage& picture() const { return picture_; }
+  // Blink rings drawn over the picture since the last refresh.
+  const std::vector<Ring>& rings() const { return rings_; }
+  bool blink_toggle() const { return blink_; }
+
+ public slots:
+  // One blink step (every 400 ms): the start triangle of the side to move
+  // alternates between its light and its normal ring colour. Nobody blinks
+  // once the game has a result.
+  void blink();
+
+ signals:
+  // A left press on a cell.
+  void cellClicked(int cell);
+  // A left press that hit no cell.
+  void backgroundPressed();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  BoardState picture_state() const;
+
+  const Game& game_;
+  PiecePictures pieces_;
+  QTimer* blink_timer_;
+  int rotation_ = 0;
+  int selected_ = 0;
+  LastMove last_move_;
+  HintMove hint_;
+  bool show_numbers_ = false;
+  bool blink_ = false;
+  QString message_;
+  QImage picture_;
+  std::vector<Ring> rings_;
+};
+
+}  // namespace qingshi::ui

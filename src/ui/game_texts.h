@@ -1,0 +1,28 @@
+// The Chinese names of the players and teams, and the texts the window shows
+// for the side to move and the result.
+#pragma once
+
+#include <QString>
+
+#include "game/game.h"
+
+namespace qingshi::ui {
+
+// Players by the colour of their pieces: 红方 (1) and 蓝方 (2); in the 2v2
+// game 绿方 (3, green balls) and 朱方 (4, vermilion balls, named apart from
+// 红方).
+QString player_name(int player);
+
+// Team 1 (players 1 and 2) is 红蓝队, team 2 (players 3 and 4) 绿朱队.
+QString team_name(int team);
+
+// "蓝方走棋": whose move it is.
+QString to_move_text(int player);
+
+// "红方胜", "蓝方胜", "红蓝队胜", "绿朱队胜", "和棋"; empty for no result.
+QString result_message(Result result);
+
+// Shown where the side to move stood once the game has a result.
+inline const char* GAME_OVER_TEXT = "对局结束";
+
+}  // namespace qingshi::ui

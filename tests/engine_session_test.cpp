@@ -1,0 +1,312 @@
+// Sessions with `qingshi-cli engine` over its pipes: the handshake, positions
+// with moves, searches to a depth, stop during `go infinite`, isready during
+// a search, pondering, bad commands and bad positions. Every wait is a
+// watchdog; nothing here measures time.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/match/process.h"
+#include "cli/protocol.h"
+#include "game/game.h"
+
+namespace qingshi::cli {
+namespace {
+
+// Long enough for a sanitizer build on a busy machine; a hang fails here.
+constexpr int WATCHDOG_MS = 60000;
+
+bool starts_with(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
+class EngineSession {
+ public:
+  EngineSession() {
+    std::string error;
+    started_ = process_.start({QINGSHI_CLI, "engine"}, error);
+    EXPECT_TRUE(started_) << error;
+  }
+  ~EngineSession() { process_.kill(); }
+
+  void send(const std::string& line) { ASSERT_TRUE(process_.write_line(line)) << line; }
+
+  // The next line; "<timeout>" or "<eof>" when none comes.
+  std::string line() {
+    std::string text;
+    switch (process_.read_line(text, WATCHDOG_MS)) {
+      case ChildProcess::Read::Line: return text;
+      case ChildProcess::Read::Eof: return "<eof>";
+      case ChildProcess::Read::Timeout: return "<timeout>";
+    }
+    return "<timeout>";
+  }
+
+  // The lines up to the first that starts with `prefix` (included).
+  std::vector<std::string> until(const std::string& prefix) {
+    std::vector<std::string> lines;
+    while (true) {
+      lines.push_back(line());
+      const std::string& l = lines.back();
+      if (starts_with(l, prefix) || l == "<eof>" || l == "<timeout>") return lines;
+    }
+  }
+
+  // The next line that is not search information (`info depth`, `info nodes`).
+  std::string next_answer() {
+    while (true) {
+      std::string l = line();
+      if (!starts_with(l, "info depth") && !starts_with(l, "info nodes")) return l;
+    }
+  }
+
+  ChildProcess& process() { return process_; }
+
+ private:
+  ChildProcess process_;
+  bool started_ = false;
+};
+
+// Plays `paths` (protocol paths) into `game`; false at the first refusal.
+bool play_paths(Game& game, const std::vector<std::string>& paths, std::string& error) {
+  for (const std::string& p : paths) {
+    PathMove m;
+    if (!parse_path(p, m, error)) return false;
+    Refusal r = m.pass ? game.pass()
+                       : game.play_path(m.cells[0], std::vector<int8_t>(m.cells.begin() + 1, m.cells.end()));
+    if (r != Refusal::None) {
+      error = p + ": " + refusal_text(r);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The words after `key` in a line ("pv a b c" -> {a, b, c}).
+std::vector<std::string> words_after(const std::string& line, const std::string& key) {
+  std::vector<std::string> out;
+  bool found = false;
+  for (std::string_view w : split_words(line)) {
+    if (found) out.emplace_back(w);
+    if (w == key) found = true;
+  }
+  return out;
+}
+
+// Checks a `bestmove` line against `game`: its move is legal there, written
+// as the full jump path, and its ponder move legal after it.
+void expect_legal_bestmove(const std::string& line, const Game& game) {
+  std::vector<std::string_view> w = split_words(line);
+  ASSERT_GE(w.size(), 2u) << line;
+  ASSERT_EQ(w[0], "bestmove") << line;
+  Game g = game;
+  std::string error;
+  ASSERT_TRUE(play_paths(g, {std::string(w[1])}, error)) << line << ": " << error;
+  const GameMove& played = g.moves().back();
+  EXPECT_EQ(played.path, game.path_of(played.from, played.to())) << "the path must be a full jump chain: " << line;
+  if (w.size() > 2) {
+    ASSERT_EQ(w.size(), 4u) << line;
+    EXPECT_EQ(w[2], "ponder");
+    EXPECT_TRUE(play_paths(g, {std::string(w[3])}, error)) << line << ": " << error;
+  }
+}
+
+TEST(EngineSession, Handshake) {
+  EngineSession s;
+  s.send("ccp");
+  std::vector<std::string> lines = s.until("ccpok");
+  const std::vector<std::string> expected = {
+      "id name Qingshi Checkers 2.1",
+      "id author the Qingshi Checkers developers",
+      "option name Rule type combo default far var far var near",
+      "option name Threads type spin default 1 min 1 max 64",
+      "option name Hash type spin default 48 min 1 max 4096",
+      "option name Ponder type check default false",
+      "ccpok",
+  };
+  EXPECT_EQ(lines, expected);
+  s.send("isready");
+  EXPECT_EQ(s.line(), "readyok");
+  s.send("setoption name Threads value 2");
+  s.send("setoption name Hash value 8");
+  s.send("setoption name Ponder value true");
+  s.send("isready");
+  EXPECT_EQ(s.line(), "readyok") << "options are taken without a word";
+  s.send("quit");
+  EXPECT_EQ(s.line(), "<eof>");
+}
+
+TEST(EngineSession, PositionWithMovesAndGoDepth) {
+  EngineSession s;
+  s.send("position startpos moves 116-103 8-17");
+  s.send("go depth 5");
+  std::vector<std::string> lines = s.until("bestmove");
+  ASSERT_GE(lines.size(), 2u);
+  Game game;
+  std::string error;
+  ASSERT_TRUE(play_paths(game, {"116-103", "8-17"}, error)) << error;
+  std::vector<int> depths;
+  // One line per iteration, then the whole search's nodes and time.
+  ASSERT_GE(lines.size(), 3u);
+  const std::string& total = lines[lines.size() - 2];
+  EXPECT_TRUE(starts_with(total, "info nodes ") && total.find(" nps ") != std::string::npos &&
+              total.find(" time ") != std::string::npos)
+      << total;
+  for (size_t i = 0; i + 2 < lines.size(); ++i) {
+    const std::string& l = lines[i];
+    ASSERT_TRUE(starts_with(l, "info depth ")) << l;
+    for (const char* key : {" score ", " nodes ", " nps ", " time ", " pv "})
+      EXPECT_NE(l.find(key), std::string::npos) << key << " missing: " << l;
+    depths.push_back(std::stoi(words_after(l, "depth")[0]));
+    Game g = game;
+    EXPECT_TRUE(play_paths(g, words_after(l, "pv"), error)) << "pv not legal: " << l << ": " << error;
+  }
+  EXPECT_EQ(depths, (std::vector<int>{1, 3, 5}));
+  expect_legal_bestmove(lines.back(), game);
+
+  // The same position from its 121 characters and side.
+  s.send("position cells " + board_text(game.board()) + " side 2");
+  s.send("go depth 1");
+  expect_legal_bestmove(s.next_answer(), game);
+}
+
+TEST(EngineSession, StopDuringInfiniteAndIsreadyDuringASearch) {
+  EngineSession s;
+  s.send("position startpos");
+  s.send("go infinite");
+  // The first completed iteration shows that the search runs.
+  EXPECT_TRUE(starts_with(s.line(), "info depth 1 ")) << "no info line from the search";
+  s.send("isready");
+  EXPECT_EQ(s.next_answer(), "readyok") << "isready is answered during the search, before any bestmove";
+  s.send("position startpos moves 116-103");
+  EXPECT_EQ(s.next_answer(), "info string error: position during a search (send stop first)");
+  s.send("stop");
+  std::string best = s.next_answer();
+  expect_legal_bestmove(best, Game());
+  // Stopped and answered once; a second stop changes nothing.
+  s.send("stop");
+  s.send("isready");
+  EXPECT_EQ(s.next_answer(), "readyok");
+}
+
+TEST(EngineSession, PonderThenPonderhit) {
+  EngineSession s;
+  s.send("ponderhit");
+  EXPECT_EQ(s.line(), "info string error: ponderhit without go ponder");
+  s.send("position startpos moves 116-103");
+  s.send("go ponder movetime 50");
+  EXPECT_TRUE(starts_with(s.line(), "info depth 1 "));
+  s.send("ponderhit");
+  Game game;
+  std::string error;
+  ASSERT_TRUE(play_paths(game, {"116-103"}, error));
+  expect_legal_bestmove(s.next_answer(), game);
+  // Pondering ended by stop instead.
+  s.send("go ponder depth 3");
+  s.send("stop");
+  expect_legal_bestmove(s.next_answer(), game);
+}
+
+TEST(EngineSession, BadCommandsAnswerOneErrorLineAndTheEngineGoesOn) {
+  EngineSession s;
+  const std::pair<std::string, std::string> cases[] = {
+      {"frobnicate", "info string error: unknown command 'frobnicate'"},
+      {"go", "info string error: go needs a limit: movetime MS, depth D, nodes N, infinite or ponder"},
+      {"go depth 0", "info string error: go: depth must be a number from 1 to 64, got '0'"},
+      {"go depth 3\x01", "info string error: go: depth must be a number from 1 to 64, got '3\\x01'"},
+      {"setoption name Threads value many", "info string error: Threads must be a number from 1 to 64, got 'many'"},
+      {"setoption name Colour value red", "info string error: unknown option 'Colour' (options: Rule, Threads, Hash, Ponder)"},
+      {"position startpos moves 116-", "info string error: position: move '116-': empty hole number"},
+      {"quit now", "info string error: quit takes no arguments, got 'now'"},
+  };
+  for (const auto& [line, expected] : cases) {
+    s.send(line);
+    EXPECT_EQ(s.line(), expected) << line;
+  }
+  s.send("isready");
+  EXPECT_EQ(s.line(), "readyok");
+}
+
+TEST(EngineSession, BadPositionKeepsTheOldOne) {
+  EngineSession s;
+  s.send("position startpos moves 116-103");
+  const std::pair<std::string, std::string> bad[] = {
+      {"position startpos moves 116-103 8-200", "info string error: position: move '8-200': hole '200' is not 1 to 121"},
+      {"position startpos moves 116-103 116-105",
+       "info string error: position refused: move 2 116-105: no piece on the starting hole; the old position is kept"},
+      {"position startpos moves 8-17", "info string error: position refused: move 1 8-17: "},
+      {"position cells 012 side 1", "info string error: position cells needs 121 characters 0-4, got 3 characters"},
+  };
+  for (const auto& [line, expected] : bad) {
+    s.send(line);
+    std::string answer = s.line();
+    EXPECT_TRUE(starts_with(answer, expected)) << line << "\n" << answer;
+  }
+  // Red is still to move after 116-103.
+  s.send("go depth 3");
+  Game game;
+  std::string error;
+  ASSERT_TRUE(play_paths(game, {"116-103"}, error));
+  expect_legal_bestmove(s.next_answer(), game);
+}
+
+TEST(EngineSession, LimitsRuleAndTheEndOfTheGame) {
+  EngineSession s;
+  // Every limit gives a legal move.
+  for (const char* go : {"go movetime 0", "go movetime 20", "go nodes 500", "go depth 1 movetime 1000"}) {
+    s.send("position startpos moves 116-103");
+    s.send(go);
+    Game game;
+    std::string error;
+    ASSERT_TRUE(play_paths(game, {"116-103"}, error));
+    expect_legal_bestmove(s.next_answer(), game);
+  }
+  // The near-jump rule: the move is legal under it.
+  s.send("setoption name Rule value near");
+  s.send("position start4");
+  s.send("go depth 3");
+  Game four;
+  four.set_near_jump(true);
+  four.new_game(MODE_2V2);
+  expect_legal_bestmove(s.next_answer(), four);
+  // A finished game: no move, and it says so.
+  const std::string both_home = std::string(10, '2') + std::string(101, '0') + std::string(10, '1');
+  s.send("position cells " + both_home + " side 1");
+  s.send("go depth 3");
+  EXPECT_EQ(s.line(), "info string game over: blue wins");
+  EXPECT_EQ(s.line(), "bestmove none");
+  s.send("newgame");
+  s.send("go depth 1");
+  expect_legal_bestmove(s.next_answer(), Game());
+}
+
+TEST(EngineSession, SeveralThreadsAndAnotherTableSize) {
+  EngineSession s;
+  s.send("setoption name Threads value 2");
+  s.send("setoption name Hash value 8");
+  s.send("position startpos moves 116-103 8-17");
+  s.send("go depth 7");
+  std::vector<std::string> lines = s.until("bestmove");
+  Game game;
+  std::string error;
+  ASSERT_TRUE(play_paths(game, {"116-103", "8-17"}, error));
+  expect_legal_bestmove(lines.back(), game);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(words_after(lines[lines.size() - 3], "depth").at(0), "7") << lines[lines.size() - 3];
+  // Back to one thread: stop during an infinite search still answers.
+  s.send("setoption name Threads value 1");
+  s.send("go infinite");
+  EXPECT_TRUE(starts_with(s.line(), "info depth "));  // deeper than 7: the table has depth 7
+  s.send("stop");
+  expect_legal_bestmove(s.next_answer(), game);
+}
+
+TEST(EngineSession, EndOfInputEndsASearch) {
+  EngineSession s;
+  s.send("go infinite");
+  EXPECT_TRUE(starts_with(s.line(), "info depth 1 "));
+  // Closing the engine's input ends it, search and all, without a kill.
+  EXPECT_TRUE(s.process().finish(WATCHDOG_MS));
+}
+
+}  // namespace
+}  // namespace qingshi::cli

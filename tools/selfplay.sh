@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Self-play loop check: qingshi-cli engine against itself at depths 3, 4 and 5
+# and at 20 ms a move, under the far-jump and the near-jump rule, from random
+# openings. It passes when no game ends by threefold repetition or at the move
+# cap (a loop) and every move was legal (no forfeit of any kind).
+#
+#   bash tools/selfplay.sh [GAMES]     GAMES in all (default 500), spread evenly
+#                                      over the 8 settings, at least 2 each
+#
+# QINGSHI_CLI names the qingshi-cli to use (default build/release/src/cli/qingshi-cli);
+# QINGSHI_SELFPLAY_SEED varies the openings (default 1); QINGSHI_SELFPLAY_JOBS sets
+# the games played at a time (default 1).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+games=${1:-500}
+cli=${QINGSHI_CLI:-build/release/src/cli/qingshi-cli}
+seed=${QINGSHI_SELFPLAY_SEED:-1}
+jobs=${QINGSHI_SELFPLAY_JOBS:-1}
+if ! [[ $games =~ ^[0-9]+$ ]] || ((games < 1)); then
+  echo "usage: bash tools/selfplay.sh [GAMES]  (GAMES a positive number)" >&2
+  exit 2
+fi
+if [[ ! -x $cli ]]; then
+  echo "error: $cli not found; build it first (cmake --build build/release --target qingshi-cli)" >&2
+  exit 2
+fi
+cli=$(cd "$(dirname "$cli")" && pwd)/$(basename "$cli")
+
+settings=("--depth 3" "--depth 4" "--depth 5" "--movetime 20")
+per=$(((games + 7) / 8))
+per=$(((per + 1) / 2 * 2))  # each opening twice, sides swapped
+((per < 2)) && per=2
+
+total=0 loops=0 forfeits=0 plies=0 k=0
+printf '%-14s %-5s %6s %7s %6s %5s %8s %6s %6s %6s\n' setting rule games result repet cap illegal crash tmout plies
+for rule in far near; do
+  for setting in "${settings[@]}"; do
+    k=$((k + 1))
+    near=()
+    [[ $rule == near ]] && near=(--near)
+    # The limit is only a watchdog here: a slow move is no loop, so a late
+    # answer at 20 ms gets a wide margin.
+    out=$("$cli" match --engine "cmd='$cli' engine" name=a --engine "cmd='$cli' engine" name=b \
+      $setting "${near[@]}" --timeout 10000 --random-plies 8 --seed $((seed * 100 + k)) --games "$per" \
+      --concurrency "$jobs" --quiet)
+    endings=$(grep '^Endings:' <<<"$out")
+    length=$(sed -n 's/^Average game length: \([0-9.]*\) plies$/\1/p' <<<"$out")
+    read -r result repetition cap illegal crash timeout < <(
+      awk '{for (i = 2; i < NF; i += 2) v[$i] = $(i + 1);
+            print v["result"], v["repetition"], v["cap"], v["illegal"], v["crash"], v["timeout"]}' <<<"$endings")
+    printf '%-14s %-5s %6d %7d %6d %5d %8d %6d %6d %6s\n' "$setting" "$rule" "$per" "$result" "$repetition" "$cap" \
+      "$illegal" "$crash" "$timeout" "$length"
+    total=$((total + per))
+    loops=$((loops + repetition + cap))
+    forfeits=$((forfeits + illegal + crash + timeout))
+  done
+done
+echo "self-play: $total games, $loops loops (repetition or move cap), $forfeits forfeits (illegal, crash, timeout)"
+if ((loops > 0 || forfeits > 0)); then
+  echo "self-play FAILED" >&2
+  exit 1
+fi
+echo "self-play passed"
