@@ -1,12 +1,15 @@
 // The board picture without a window: pixel places and drawn pixels.
 #include <QPainter>
 #include <QtTest>
+#include <cmath>
 
 #include "ui/board_picture.h"
 #include "ui/main_window.h"
+#include "turning_jump.h"
 
 using namespace qingshi;
 using namespace qingshi::ui;
+using qingshi::ui::test::TurningJump;
 
 namespace {
 
@@ -39,6 +42,17 @@ BoardState empty_state() {
 QColor fill_of(uint32_t k) {
   return rgb(int((k & 0xFF) * 0.75), int(((k >> 8) & 0xFF) * 0.75), int(((k >> 16) & 0xFF) * 0.75));
 }
+
+QPoint centre_of(int cell) { return CellCentre(cell, 0, BOX.width(), BOX.height()); }
+
+double distance_to_segment(QPointF p, QPointF a, QPointF b) {
+  const QPointF ab = b - a;
+  const double len2 = QPointF::dotProduct(ab, ab);
+  const double t = len2 == 0 ? 0 : std::clamp(QPointF::dotProduct(p - a, ab) / len2, 0.0, 1.0);
+  const QPointF d = p - (a + ab * t);
+  return std::hypot(d.x(), d.y());
+}
+
 
 }  // namespace
 
@@ -167,6 +181,53 @@ class BoardViewTest : public QObject {
     QCOMPARE(pixel(after, a + QPoint(20, 10)), pixel(before, a + QPoint(20, 10)));
     // The piece on the to-cell covers the line's end.
     QCOMPARE(pixel(after, b), pixel(before, b));
+  }
+
+  // A jump is drawn through the holes it landed on: every pixel the marker
+  // changed lies on one of the hops, each hop is covered, and the straight
+  // chord between the ends is left alone.
+  void lastMoveFollowsItsPath() {
+    const TurningJump j;
+    BoardState st = empty_state();
+    st.board[j.to] = 2;
+    const QImage before = render(st);
+    st.last_move = {j.from, {static_cast<int8_t>(j.mid), static_cast<int8_t>(j.to)}};
+    const QImage after = render(st);
+    const QPointF a = centre_of(j.from), m = centre_of(j.mid), b = centre_of(j.to);
+    int changed = 0;
+    for (int y = 0; y < after.height(); ++y)
+      for (int x = 0; x < after.width(); ++x) {
+        if (after.pixel(x, y) == before.pixel(x, y)) continue;
+        ++changed;
+        // Half the pen's width and a square cap from a hop; or on the dot,
+        // whose outline the wide pen draws around the from-hole's centre; or
+        // on the outline of the piece on `to`, which a marker leaves 8 wide.
+        const QPointF p(x, y);
+        const bool on_piece_outline = distance_to_segment(p, b, b) <= 17.5;
+        QVERIFY2(distance_to_segment(p, a, m) <= 6.5 || distance_to_segment(p, m, b) <= 6.5 ||
+                     distance_to_segment(p, a, a) <= 10 || on_piece_outline,
+                 qPrintable(QString("changed pixel %1,%2 off the hops").arg(x).arg(y)));
+        if (!on_piece_outline) QCOMPARE(pixel(after, {x, y}), rgb(0, pixel(before, {x, y}).green(), 0));
+      }
+    QVERIFY(changed > 300);
+    // Along both hops the board shows in green only (up to the piece on `to`).
+    for (auto [p, q] : {std::pair{a, m}, std::pair{m, b}})
+      for (double t = 0.1; t <= 0.61; t += 0.1) {
+        const QPoint s = (p + (q - p) * t).toPoint();
+        QCOMPARE(pixel(after, s), rgb(0, pixel(before, s).green(), 0));
+        QVERIFY(pixel(after, s) != pixel(before, s));
+      }
+    // The chord, where it is more than the pen's width from the hops and
+    // off the piece on `to`.
+    int chord = 0;
+    for (double t = 0.0; t <= 1.0; t += 0.01) {
+      const QPointF p = a + (b - a) * t;
+      if (distance_to_segment(p, a, m) <= 8 || distance_to_segment(p, m, b) <= 8 || distance_to_segment(p, b, b) <= 18)
+        continue;
+      QCOMPARE(pixel(after, p.toPoint()), pixel(before, p.toPoint()));
+      ++chord;
+    }
+    QVERIFY(chord > 20);
   }
 
   void hintKeepsOnlyRedAndRingsTheTarget() {
