@@ -414,6 +414,7 @@ void TA::search_finished(const SearchOutcome& outcome) {
   // or no move at all, passes the turn.
   const Move best = outcome.best;
   if (best.from == 0 || game_.play(best.from, best.to) != Refusal::None) game_.pass();
+  board_->animate_move(game_.ply());
   ponder_state_ = ponder_state_after(outcome.score);
   board_->set_selected(0);
   after_game_change(true);
@@ -525,6 +526,7 @@ void TA::redo() {
   if (target < 0 || thinking_) return;
   game_.go_to_ply(target);
   board_->set_selected(0);
+  board_->animate_move(game_.ply());
   after_game_change(true);
 }
 
@@ -593,6 +595,7 @@ void TA::cell_clicked(int cell) {
                                                                           : game_.play(from, cell);
   if (r != Refusal::None) return;
   board_->set_selected(0);
+  board_->animate_move(game_.ply());
   after_game_change(true);
 }
 

@@ -3,8 +3,10 @@
 #include <QtTest>
 #include <cmath>
 
+#include "game/game.h"
 #include "ui/board_picture.h"
 #include "ui/main_window.h"
+#include "ui/move_animation.h"
 #include "turning_jump.h"
 
 using namespace qingshi;
@@ -228,6 +230,73 @@ class BoardViewTest : public QObject {
       ++chord;
     }
     QVERIFY(chord > 20);
+  }
+
+  // The animation shows the piece hop by hop: frames are counted, the path
+  // grows at each hole reached, the destination stays empty until the end.
+  void animationGoesHopByHop() {
+    const TurningJump j;
+    Game game;
+    std::string why;
+    QVERIFY(game.set_position(j.board(), 2, why));
+    QCOMPARE(game.play(j.from, j.to), Refusal::None);
+    QCOMPARE(game.moves().back().path, (std::vector<int8_t>{int8_t(j.mid), int8_t(j.to)}));
+    MoveAnimation anim;
+    anim.add(game, 1);
+    QVERIFY(anim.running() && anim.fits(game));
+    QCOMPARE(anim.hops(), 2);
+    QCOMPARE(anim.player(), 2);
+    BoardState shown;
+    shown.board = game.board();
+    BoardState base = anim.base_state(shown);
+    QCOMPARE(int(base.board[j.to]), 0);
+    QCOMPARE(int(base.board[j.from]), 0);
+    QVERIFY(base.last_move.empty());
+    QCOMPARE(anim.piece_centre(0, BOX), QPointF(centre_of(j.from)));
+    int frames = 0;
+    while (anim.hop() == 0) {
+      QVERIFY(anim.step());
+      ++frames;
+    }
+    QCOMPARE(frames, MoveAnimation::FRAMES_PER_HOP);
+    QCOMPARE(anim.piece_centre(0, BOX), QPointF(centre_of(j.mid)));
+    base = anim.base_state(shown);
+    QCOMPARE(base.last_move.from, j.from);
+    QCOMPARE(base.last_move.path, (std::vector<int8_t>{int8_t(j.mid)}));
+    QVERIFY(anim.step());
+    const QPointF p = anim.piece_centre(0, BOX);
+    QVERIFY(p != QPointF(centre_of(j.mid)) && p != QPointF(centre_of(j.to)));
+    QVERIFY(distance_to_segment(p, centre_of(j.mid), centre_of(j.to)) < 1.0);
+    while (anim.step()) ++frames;
+    QCOMPARE(frames + 2, 2 * MoveAnimation::FRAMES_PER_HOP);
+    QVERIFY(!anim.running());
+    // A move taken back no longer fits; a pass is not animated.
+    anim.add(game, 1);
+    QVERIFY(game.undo());
+    QVERIFY(!anim.fits(game));
+    anim.clear();
+    QVERIFY(game.redo());
+    QCOMPARE(game.pass(), Refusal::None);
+    anim.add(game, 2);
+    QVERIFY(!anim.running());
+  }
+
+  // One move waits at most behind the one shown; a newer one takes its place.
+  void animationQueueKeepsTheLatest() {
+    Game game;
+    MoveAnimation anim;
+    for (int k = 0; k < 3; ++k) {
+      // The first legal move of the side to move, in cell order.
+      int from = 1;
+      while (game.board()[from] != game.side_to_move() || legal_dests(game.rule(), game.board(), from).count == 0)
+        ++from;
+      QCOMPARE(game.play(from, legal_dests(game.rule(), game.board(), from).cells[0]), Refusal::None);
+      anim.add(game, game.ply());
+    }
+    QCOMPARE(anim.ply(), 1);
+    while (anim.ply() == 1) QVERIFY(anim.step());
+    QCOMPARE(anim.ply(), 3);
+    QVERIFY(anim.fits(game));
   }
 
   void hintKeepsOnlyRedAndRingsTheTarget() {
