@@ -84,7 +84,8 @@ void BoardWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   if (animating() && !animation_picture().isNull()) {
     painter.drawImage(0, 0, animation_picture_);
-    draw_moving_piece(painter, animation_.piece_centre(rotation_, size()), animation_.player(), pieces_, size());
+    draw_moving_piece(painter, animation_.piece_centre(rotation_, size()), animation_.player(), pieces_,
+                      size());
   } else {
     painter.drawImage(0, 0, picture_);
   }

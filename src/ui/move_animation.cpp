@@ -23,7 +23,9 @@ bool MoveAnimation::fits(const Game& game) const {
   return true;
 }
 
-int MoveAnimation::hops() const { return running() ? static_cast<int>(queue_.front().move.path.size()) : 0; }
+int MoveAnimation::hops() const {
+  return running() ? static_cast<int>(queue_.front().move.path.size()) : 0;
+}
 
 bool MoveAnimation::step() {
   if (!running()) return false;

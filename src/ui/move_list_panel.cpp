@@ -14,13 +14,21 @@ namespace {
 
 constexpr int DOT_SIZE = 8;
 
-int group_of(const Game& game) { return game.mode() == MODE_2V2 ? 4 : 2; }
+int group_of(const Game& game) {
+  return game.mode() == MODE_2V2 ? 4 : 2;
+}
 
-QString start_line() { return QStringLiteral("开局"); }
+QString start_line() {
+  return QStringLiteral("开局");
+}
 
-QString number_text(int group_number) { return QString::number(group_number) + "."; }
+QString number_text(int group_number) {
+  return QString::number(group_number) + ".";
+}
 
-QString move_cell_text(const GameMove& move) { return QString::fromStdString(move_text(move)); }
+QString move_cell_text(const GameMove& move) {
+  return QString::fromStdString(move_text(move));
+}
 
 // A dot in the colour of a player's pieces.
 QIcon player_dot(int player) {
@@ -80,8 +88,9 @@ MoveListPanel::MoveListPanel(QWidget* parent) : QTableWidget(parent) {
 }
 
 void MoveListPanel::show_game(const Game& game) {
-  const bool changed = group_of(game) != group_ || game.moves() != shown_moves_ || game.board_at(0) != shown_start_ ||
-                       game.side_at(0) != shown_start_side_ || rowCount() == 0;
+  const bool changed = group_of(game) != group_ || game.moves() != shown_moves_ ||
+                       game.board_at(0) != shown_start_ || game.side_at(0) != shown_start_side_ ||
+                       rowCount() == 0;
   if (changed) rebuild(game);
   if (!changed && game.ply() == shown_ply_) return;
   shown_ply_ = game.ply();
@@ -104,7 +113,8 @@ void MoveListPanel::rebuild(const Game& game) {
   shown_start_side_ = game.side_at(0);
   clearSpans();
   clear();
-  const int groups = static_cast<int>((shown_moves_.size() + static_cast<size_t>(group_) - 1) / static_cast<size_t>(group_));
+  const int groups =
+      static_cast<int>((shown_moves_.size() + static_cast<size_t>(group_) - 1) / static_cast<size_t>(group_));
   setColumnCount(1 + group_);
   setRowCount(1 + groups);
   setSpan(0, 0, 1, 1 + group_);
@@ -147,7 +157,8 @@ QString MoveListPanel::line(int row) const {
   if (!number) return {};
   QString text = number->text();
   for (int c = 1; c <= group_; ++c)
-    if (const QTableWidgetItem* it = item(row, c)) text += (c == 1 ? QStringLiteral(" ") : QStringLiteral("  ")) + it->text();
+    if (const QTableWidgetItem* it = item(row, c))
+      text += (c == 1 ? QStringLiteral(" ") : QStringLiteral("  ")) + it->text();
   return text;
 }
 

@@ -38,7 +38,9 @@ const char* const ALL_FILES_FILTER = "所有文件 (*)";
 // The view toggles that MORV.INI does not hold, in the configuration folder.
 const char* const VIEW_SETTINGS_FILE = "view.ini";
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
@@ -53,7 +55,9 @@ QString brief_quote(const QString& text) {
   return QString::fromStdString(quoted_input(shown.toStdString())) + (long_text ? "..." : "");
 }
 
-std::string file_name_bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string file_name_bytes(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
 
 }  // namespace
 
@@ -123,8 +127,8 @@ QString start_usage() {
          "Qt's own options (-style, -platform, ...) are accepted as well.\n";
 }
 
-RecordTags tags_for_save(const Game& game, const bool (&computer_plays)[5], QDate date, const RecordTags* opened,
-                         bool unchanged) {
+RecordTags tags_for_save(const Game& game, const bool (&computer_plays)[5], QDate date,
+                         const RecordTags* opened, bool unchanged) {
   RecordTags tags;
   tags.event = WINDOW_EVENT;
   tags.date = date.toString("yyyy.MM.dd").toStdString();
@@ -267,8 +271,9 @@ void TA::open_game() {
 bool TA::save_game_file(const QString& path) {
   bool computer[5] = {false, false, false, false, false};
   for (int p = 1; p <= 4; ++p) computer[p] = computer_plays(p);
-  const RecordTags tags = tags_for_save(game_, computer, QDate::currentDate(), opened_tags_ ? &*opened_tags_ : nullptr,
-                                        game_.moves() == opened_moves_);
+  const RecordTags tags =
+      tags_for_save(game_, computer, QDate::currentDate(), opened_tags_ ? &*opened_tags_ : nullptr,
+                    game_.moves() == opened_moves_);
   std::string error;
   if (!save_record_file(file_name_bytes(path), game_, tags, error)) {
     show_record_message("保存棋局", "无法保存棋局。\n" + QString::fromStdString(error));
@@ -295,7 +300,9 @@ bool TA::open_game_file(const QString& path) {
   return true;
 }
 
-void TA::copy_position() { QGuiApplication::clipboard()->setText(QString::fromStdString(position_text(game_))); }
+void TA::copy_position() {
+  QGuiApplication::clipboard()->setText(QString::fromStdString(position_text(game_)));
+}
 
 void TA::paste_position() {
   if (thinking_) return;
@@ -309,7 +316,8 @@ bool TA::paste_position_text(const QString& text) {
   Game game;
   game.set_near_jump(game_.near_jump());
   if (!parse_position_text(text.toStdString(), board, side, why) || !game.set_position(board, side, why)) {
-    show_record_message("粘贴局面", "无法从 " + brief_quote(text.trimmed()) + " 开始对局。\n" + QString::fromStdString(why));
+    show_record_message(
+        "粘贴局面", "无法从 " + brief_quote(text.trimmed()) + " 开始对局。\n" + QString::fromStdString(why));
     return false;
   }
   opened_tags_.reset();
@@ -322,7 +330,8 @@ bool TA::paste_position_text(const QString& text) {
 void TA::start_game_from(Game game) {
   stop_search();
   game_ = std::move(game);
-  near_jump_action_->setChecked(game_.near_jump());  // the game's rule, without the rule command's fresh history
+  near_jump_action_->setChecked(
+      game_.near_jump());  // the game's rule, without the rule command's fresh history
   ponder_state_ = 0;
   set_up_evaluation();
   engine_->hint_move = Move{};  // no search runs now: the worker has been joined
@@ -351,7 +360,9 @@ void TA::show_hint() {
   update_commands();
 }
 
-bool TA::hint_searching() const { return search_->running() && search_->searches_started() == hint_search_; }
+bool TA::hint_searching() const {
+  return search_->running() && search_->searches_started() == hint_search_;
+}
 
 bool TA::hint_finished(const SearchOutcome& outcome) {
   if (outcome.pondering || search_->searches_started() != hint_search_) return false;

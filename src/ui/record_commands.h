@@ -29,7 +29,7 @@ bool parse_position_text(std::string_view text, Board& board, int& side, std::st
 
 // What the program was started with: one game record to open at most.
 struct StartArguments {
-  QString file;   // empty for none
+  QString file;  // empty for none
   bool help = false;
   QString error;  // one line, outside input quoted; empty when the arguments are good
 };
@@ -49,7 +49,7 @@ inline const char* WINDOW_EVENT = "青石跳棋";
 // computer plays player p (1..4). A game opened from a record keeps that
 // record's Event, Site, Round and the names it gave (those not "?"); its
 // Result tag is kept while `unchanged` (the moves are still the record's).
-RecordTags tags_for_save(const Game& game, const bool (&computer_plays)[5], QDate date, const RecordTags* opened,
-                         bool unchanged);
+RecordTags tags_for_save(const Game& game, const bool (&computer_plays)[5], QDate date,
+                         const RecordTags* opened, bool unchanged);
 
 }  // namespace qingshi::ui

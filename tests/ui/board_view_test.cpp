@@ -224,7 +224,8 @@ class BoardViewTest : public QObject {
     int chord = 0;
     for (double t = 0.0; t <= 1.0; t += 0.01) {
       const QPointF p = a + (b - a) * t;
-      if (distance_to_segment(p, a, m) <= 8 || distance_to_segment(p, m, b) <= 8 || distance_to_segment(p, b, b) <= 18)
+      if (distance_to_segment(p, a, m) <= 8 || distance_to_segment(p, m, b) <= 8 ||
+          distance_to_segment(p, b, b) <= 18)
         continue;
       QCOMPARE(pixel(after, p.toPoint()), pixel(before, p.toPoint()));
       ++chord;
@@ -288,7 +289,8 @@ class BoardViewTest : public QObject {
     for (int k = 0; k < 3; ++k) {
       // The first legal move of the side to move, in cell order.
       int from = 1;
-      while (game.board()[from] != game.side_to_move() || legal_dests(game.rule(), game.board(), from).count == 0)
+      while (game.board()[from] != game.side_to_move() ||
+             legal_dests(game.rule(), game.board(), from).count == 0)
         ++from;
       QCOMPARE(game.play(from, legal_dests(game.rule(), game.board(), from).cells[0]), Refusal::None);
       anim.add(game, game.ply());

@@ -2,6 +2,8 @@
 // bad records and bad pasted positions leaving the game as it was, copy and
 // paste of positions, the move list, the hint, the last move's path on the
 // picture and the move animation.
+#include <unistd.h>
+
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
@@ -12,7 +14,6 @@
 #include <QtTest>
 #include <cmath>
 #include <memory>
-#include <unistd.h>
 
 #include "game/record.h"
 #include "turning_jump.h"
@@ -165,9 +166,10 @@ class RecordsTest : public QObject {
     QVERIFY(take_message().isEmpty());
     const QString text = QString::fromUtf8(read_file(file("game.qsg")));
     const QString date = QDate::currentDate().toString("yyyy.MM.dd");
-    for (const QString& tag : {QString("[Event \"青石跳棋\"]"), "[Date \"" + date + "\"]", QString("[Red \"玩家\"]"),
-                               QString("[Blue \"玩家\"]"), QString("[Rule \"far\"]"), QString("[Mode \"1v1\"]"),
-                               QString("[Result \"*\"]")})
+    for (const QString& tag :
+         {QString("[Event \"青石跳棋\"]"), "[Date \"" + date + "\"]", QString("[Red \"玩家\"]"),
+          QString("[Blue \"玩家\"]"), QString("[Rule \"far\"]"), QString("[Mode \"1v1\"]"),
+          QString("[Result \"*\"]")})
       QVERIFY2(text.contains(tag), qPrintable(tag + " not in\n" + text));
     QVERIFY(text.contains(" pass "));
 
@@ -300,7 +302,8 @@ class RecordsTest : public QObject {
                                     << "unknown option '--frobnicate'";
     QTest::newRow("two records") << QStringList{"qingshi", "a.qsg", "b.qsg"} << "a.qsg" << false
                                  << "one game record at most, got 'a.qsg' and 'b.qsg'";
-    QTest::newRow("control characters") << QStringList{"qingshi", "-x\n\x1b"} << "" << false << "'-x\\n\\x1b'";
+    QTest::newRow("control characters")
+        << QStringList{"qingshi", "-x\n\x1b"} << "" << false << "'-x\\n\\x1b'";
   }
   void startArguments() {
     QFETCH(QStringList, args);
@@ -329,7 +332,8 @@ class RecordsTest : public QObject {
         QVERIFY(take_message().isEmpty());
       } else {
         const QString message = take_message();
-        QVERIFY2(message.contains("line 1: move 3 '116-61'") && message.contains("bad.qsg"), qPrintable(message));
+        QVERIFY2(message.contains("line 1: move 3 '116-61'") && message.contains("bad.qsg"),
+                 qPrintable(message));
         QCOMPARE(w->game().ply(), 0);
         QCOMPARE(w->game().board(), start_board(1));
       }
@@ -344,18 +348,20 @@ class RecordsTest : public QObject {
     QTest::addColumn<QString>("message");
     const TurningJump j;
     const QByteArray position = QByteArray("[Position \"") + board_text(j.board()).c_str() + " 2\"]\n\n";
-    const QByteArray step_then_step = QByteArray::number(j.from) + "-" + QByteArray::number(j.chord_middle) + "-" +
-                                      QByteArray::number(j.to);
-    QTest::newRow("unknown tag value") << QByteArray("[Rule \"sideways\"]\n\n1. 116-105\n")
-                                       << "line 1: unknown Rule value 'sideways'";
-    QTest::newRow("unknown result") << QByteArray("[Result \"maybe\"]\n") << "line 1: unknown Result value 'maybe'";
+    const QByteArray step_then_step = QByteArray::number(j.from) + "-" + QByteArray::number(j.chord_middle) +
+                                      "-" + QByteArray::number(j.to);
+    QTest::newRow("unknown tag value")
+        << QByteArray("[Rule \"sideways\"]\n\n1. 116-105\n") << "line 1: unknown Rule value 'sideways'";
+    QTest::newRow("unknown result") << QByteArray("[Result \"maybe\"]\n")
+                                    << "line 1: unknown Result value 'maybe'";
     QTest::newRow("illegal move") << QByteArray("[Event \"x\"]\n\n1. 116-105 8-17 2. 120-102-86\n")
                                   << "line 3: move 3 '120-102-86': not a legal destination";
     QTest::newRow("no piece") << QByteArray("1. 116-105 8-17\n2. 116-61\n") << "line 2: move 3 '116-61'";
     QTest::newRow("hops that are not jumps") << position + "1. " + step_then_step + "\n"
                                              << "line 3: move 1 '" + QString(step_then_step) + "'";
     QTest::newRow("broken number") << QByteArray("1. 116-105 3. 8-17\n") << "line 1: broken number '3.'";
-    QTest::newRow("tag not closed") << QByteArray("[Event \"x\n") << "line 1: value of tag 'Event' not closed";
+    QTest::newRow("tag not closed") << QByteArray("[Event \"x\n")
+                                    << "line 1: value of tag 'Event' not closed";
     QTest::newRow("comment not closed") << QByteArray("1. 116-105 {open\n") << "line 1: comment not closed";
     QTest::newRow("bytes") << QByteArray("\x01\xff\xfe", 3) << "line 1: '\\x01";
     QTest::newRow("no file") << QByteArray() << "cannot open";
@@ -399,14 +405,16 @@ class RecordsTest : public QObject {
     const QByteArray old_record = read_file(file("locked/game.qsg"));
     QFile::setPermissions(file("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     if (geteuid() == 0) {
-      QFile::setPermissions(file("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+      QFile::setPermissions(file("locked"),
+                            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
       QSKIP("permissions do not bind root: the unwritable folder is not tested");
     }
     play_first_move();
     QVERIFY(!w->save_game_file(file("locked/game.qsg")));
     QVERIFY(take_message().contains("game.qsg"));
     QCOMPARE(read_file(file("locked/game.qsg")), old_record);
-    QFile::setPermissions(file("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(file("locked"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
 
   // The move list follows moves, Undo and Redo; a click on a move shows the
@@ -434,10 +442,12 @@ class RecordsTest : public QObject {
     cmd("ActUndo")->trigger();
     QCOMPARE(move_list()->highlighted_ply(), 2);
     const QPoint c3 = move_list()->cell_of(3), c2 = move_list()->cell_of(2);
-    QVERIFY(move_list()->item(c3.y(), c3.x())->foreground() != move_list()->item(c2.y(), c2.x())->foreground());
+    QVERIFY(move_list()->item(c3.y(), c3.x())->foreground() !=
+            move_list()->item(c2.y(), c2.x())->foreground());
     cmd("ActRedo")->trigger();
     QCOMPARE(move_list()->highlighted_ply(), 3);
-    QCOMPARE(move_list()->item(c3.y(), c3.x())->foreground(), move_list()->item(c2.y(), c2.x())->foreground());
+    QCOMPARE(move_list()->item(c3.y(), c3.x())->foreground(),
+             move_list()->item(c2.y(), c2.x())->foreground());
 
     click_ply(1);
     QCOMPARE(w->game().ply(), 1);
@@ -564,13 +574,18 @@ class RecordsTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
     const QString start = QString::fromStdString(board_text(start_board(1)));
-    QTest::newRow("empty") << "" << "empty";
-    QTest::newRow("a word") << "hello" << "got 5 characters";
+    QTest::newRow("empty") << ""
+                           << "empty";
+    QTest::newRow("a word") << "hello"
+                            << "got 5 characters";
     QTest::newRow("a bad character") << QString(start).replace(60, 1, '5') << "position character 61 is '5'";
-    QTest::newRow("a bad side") << start + " 7" << "side to move '7' is not a player 1 to 4";
-    QTest::newRow("side of no player") << "start 3" << "side 3 is not a player of the 1v1 game";
+    QTest::newRow("a bad side") << start + " 7"
+                                << "side to move '7' is not a player 1 to 4";
+    QTest::newRow("side of no player") << "start 3"
+                                       << "side 3 is not a player of the 1v1 game";
     QTest::newRow("no pieces") << QString(121, '0') << "player 1 has 0 pieces";
-    QTest::newRow("long and two lines") << "junk\n" + QString(300, 'x') + " 2" << "'junk\\nxxxx";
+    QTest::newRow("long and two lines") << "junk\n" + QString(300, 'x') + " 2"
+                                        << "'junk\\nxxxx";
   }
   void badPastedText() {
     QFETCH(QString, text);
@@ -657,7 +672,8 @@ class RecordsTest : public QObject {
     open_window("SearchTimeInMs: 3600000\n");
     cmd("ActHint")->trigger();
     QVERIFY(w->hint_searching());
-    QTRY_VERIFY_WITH_TIMEOUT(board()->hint().from != 0, WAIT_MS);  // the engine's best so far, drawn as it goes
+    QTRY_VERIFY_WITH_TIMEOUT(board()->hint().from != 0,
+                             WAIT_MS);  // the engine's best so far, drawn as it goes
     cmd("StopThink")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!w->hint_searching(), WAIT_MS);
     QVERIFY(board()->hint().from != 0);
@@ -702,7 +718,8 @@ class RecordsTest : public QObject {
     plain.side_to_move = w->game().side_to_move();
     const QImage without = render_board(plain, piece_pictures(), board()->size(), board()->font());
     const QImage with = board()->picture();
-    const QPointF a = board()->CellCentre(j.from), m = board()->CellCentre(j.mid), b = board()->CellCentre(j.to);
+    const QPointF a = board()->CellCentre(j.from), m = board()->CellCentre(j.mid),
+                  b = board()->CellCentre(j.to);
     // Along the hops, away from the pieces jumped over and the one that
     // arrived, the board shows in green only.
     auto under_a_piece = [&](QPointF p) {
@@ -722,7 +739,8 @@ class RecordsTest : public QObject {
     int chord = 0;
     for (double t = 0.0; t <= 1.0; t += 0.01) {
       const QPointF p = a + (b - a) * t;
-      if (distance_to_segment(p, a, m) <= 8 || distance_to_segment(p, m, b) <= 8 || distance_to_segment(p, b, b) <= 18)
+      if (distance_to_segment(p, a, m) <= 8 || distance_to_segment(p, m, b) <= 8 ||
+          distance_to_segment(p, b, b) <= 18)
         continue;
       QCOMPARE(with.pixelColor(p.toPoint()), without.pixelColor(p.toPoint()));
       ++chord;
