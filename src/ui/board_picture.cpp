@@ -122,10 +122,17 @@ QImage render_board(const BoardState& state, const PiecePictures& imgs, QSize si
   // (destination AND colour), so the board shows in that channel only.
   p.setRenderHint(QPainter::Antialiasing, false);
   if (!state.last_move.empty()) {
-    const QPoint a = centre(state.last_move.from), b = centre(state.last_move.to());
+    // The real path, hop by hop through every hole the piece landed on. The
+    // mask pen may cover a pixel twice where hops meet: AND is idempotent.
+    const QPoint a = centre(state.last_move.from);
     p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
     p.setPen(solid_pen(LAST_MOVE_COLOUR, 8));
-    p.drawLine(a, b);
+    QPoint hop_start = a;
+    for (int8_t cell : state.last_move.path) {
+      const QPoint hop_end = centre(cell);
+      p.drawLine(hop_start, hop_end);
+      hop_start = hop_end;
+    }
     p.setBrush(win_colour(LAST_MOVE_COLOUR));
     ellipse(p, a.x() - 4, a.y() - 4, a.x() + 5, a.y() + 5);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -28,8 +28,8 @@ struct HintMove {
 };
 
 // The last move drawn on the board: where it started and the holes it landed
-// on in order (one for a step). The picture marks it from `from` to its
-// destination.
+// on in order (one for a step). The picture marks its path: a line through
+// `from` and each hole landed on.
 struct LastMove {
   int from = 0;
   std::vector<int8_t> path;

@@ -45,6 +45,8 @@ BoardState BoardWidget::picture_state() const {
 void BoardWidget::refresh() {
   picture_ = render_board(picture_state(), pieces_, size(), font());
   rings_.clear();
+  animation_picture_ = QImage();
+  if (animating() && !animation_.fits(game_)) finish_animation();  // the move shown left the game
   update();
 }
 
@@ -80,18 +82,77 @@ void BoardWidget::blink() {
 void BoardWidget::paintEvent(QPaintEvent*) {
   if (picture_.size() != size()) refresh();
   QPainter painter(this);
-  painter.drawImage(0, 0, picture_);
+  if (animating() && !animation_picture().isNull()) {
+    painter.drawImage(0, 0, animation_picture_);
+    draw_moving_piece(painter, animation_.piece_centre(rotation_, size()), animation_.player(), pieces_,
+                      size());
+  } else {
+    painter.drawImage(0, 0, picture_);
+  }
   draw_rings(painter, rings_, rotation_, size());
   if (!message_.isEmpty()) draw_banner(painter, size(), message_);
 }
 
 void BoardWidget::mousePressEvent(QMouseEvent* event) {
+  if (animating()) finish_animation();
   if (event->button() != Qt::LeftButton) return;
   const int cell = cell_at(event->position().toPoint());
   if (cell != 0)
     emit cellClicked(cell);
   else
     emit backgroundPressed();
+}
+
+// --- Move animation ---------------------------------------------------------------
+
+void BoardWidget::animate_move(int ply) {
+  if (!animation_enabled_) return;
+  animation_.add(game_, ply);
+  if (!animating()) return;
+  animation_picture_ = QImage();
+  if (!animation_timer_.isActive()) animation_timer_.start(MoveAnimation::FRAME_MS, this);
+  update();
+}
+
+void BoardWidget::finish_animation() {
+  animation_.clear();
+  animation_timer_.stop();
+  animation_picture_ = QImage();
+  update();
+}
+
+void BoardWidget::set_animation_enabled(bool on) {
+  animation_enabled_ = on;
+  if (!on) finish_animation();
+}
+
+QImage BoardWidget::animation_picture() {
+  if (!animating()) return {};
+  if (!animation_.fits(game_)) {
+    finish_animation();
+    return {};
+  }
+  if (animation_picture_.isNull())
+    animation_picture_ = render_board(animation_.base_state(picture_state()), pieces_, size(), font());
+  return animation_picture_;
+}
+
+void BoardWidget::animation_step() {
+  const int ply = animation_.ply(), hop = animation_.hop();
+  if (!animation_.step()) {
+    finish_animation();
+    return;
+  }
+  // The path drawn grows at each hole reached.
+  if (animation_.ply() != ply || animation_.hop() != hop) animation_picture_ = QImage();
+  update();
+}
+
+void BoardWidget::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == animation_timer_.timerId())
+    animation_step();
+  else
+    QWidget::timerEvent(event);
 }
 
 }  // namespace qingshi::ui

@@ -1,9 +1,11 @@
 // The board widget: paints the game from the model and a small view state
 // (selection, rotation, blink, hint, last move, numbers, a message over the
 // picture) and reports presses: the cell clicked, or the background (which
-// lets the window drag). It changes nothing in the game.
+// lets the window drag). It changes nothing in the game. Moves may be shown
+// hop by hop (move_animation.h): a press first ends that.
 #pragma once
 
+#include <QBasicTimer>
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -12,6 +14,7 @@
 #include "game/game.h"
 #include "ui/artwork.h"
 #include "ui/board_picture.h"
+#include "ui/move_animation.h"
 
 class QTimer;
 
@@ -61,7 +64,24 @@ class BoardWidget : public QWidget {
   const std::vector<Ring>& rings() const { return rings_; }
   bool blink_toggle() const { return blink_; }
 
+  // The move animation. animate_move queues the move that led to `ply` of
+  // the game (when the animation is on); the picture already holds it, only
+  // the screen shows it hop by hop. A change of the game that drops the move
+  // from the history ends the animation.
+  void animate_move(int ply);
+  bool animating() const { return animation_.running(); }
+  const MoveAnimation& animation() const { return animation_; }
+  // Ends the animation at once: the screen shows the game as it is.
+  void finish_animation();
+  bool animation_enabled() const { return animation_enabled_; }
+  void set_animation_enabled(bool on);
+  // The picture under the moving piece while a move is animated.
+  QImage animation_picture();
+
  public slots:
+  // One frame of the animation: its timer's tick.
+  void animation_step();
+
   // One blink step (every 400 ms): the start triangle of the side to move
   // alternates between its light and its normal ring colour. Nobody blinks
   // once the game has a result.
@@ -76,6 +96,7 @@ class BoardWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
 
  private:
   BoardState picture_state() const;
@@ -92,6 +113,10 @@ class BoardWidget : public QWidget {
   QString message_;
   QImage picture_;
   std::vector<Ring> rings_;
+  MoveAnimation animation_;
+  QBasicTimer animation_timer_;
+  QImage animation_picture_;  // null until drawn for the frame's path
+  bool animation_enabled_ = true;
 };
 
 }  // namespace qingshi::ui

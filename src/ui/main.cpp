@@ -1,10 +1,13 @@
-// qingshi: the game window.
+// qingshi: the game window. `qingshi FILE` opens a game record, as a file
+// manager does through the desktop entry.
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "ui/app_paths.h"
 #include "ui/main_window.h"
+#include "ui/record_commands.h"
 
 namespace {
 
@@ -21,15 +24,33 @@ bool no_display() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Help needs no display.
+  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+    if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(qPrintable(qingshi::ui::start_usage()), stdout);
+      return 0;
+    }
   if (no_display()) {
     std::fputs("qingshi: no display (DISPLAY is not set); start it under X, e.g. xvfb-run ./qingshi\n", stderr);
     return 1;
   }
   QApplication app(argc, argv);
+  // Qt has taken its own options out of the arguments by now.
+  const qingshi::ui::StartArguments start = qingshi::ui::parse_start_arguments(QCoreApplication::arguments());
+  if (!start.error.isEmpty()) {
+    std::fprintf(stderr, "qingshi: %s\n", qPrintable(start.error));
+    return 2;
+  }
+  if (start.help) {
+    std::fputs(qPrintable(qingshi::ui::start_usage()), stdout);
+    return 0;
+  }
   QApplication::setApplicationName("跳棋");
   QApplication::setDesktopFileName(qingshi::ui::APP_ID);  // ties the window to its desktop entry and icon
   QApplication::setFont(qingshi::ui::song_font(12));
   qingshi::ui::TA A;
   A.show();
+  // A bad record gets its message over a new game.
+  if (!start.file.isEmpty()) A.open_game_file(start.file);
   return app.exec();
 }

@@ -96,6 +96,7 @@ TA::TA(QWidget* parent, const QString& program_folder, const QString& config_fol
   connect(search_.get(), &SearchRunner::finished, this, &TA::search_finished);
 
   about_box_ = new TAboutBox(this);
+  create_record_commands();
   new_game(MODE_1V1);
 }
 
@@ -313,6 +314,7 @@ int TA::ponder_state_after(int score) { return std::abs(score) < DECISIVE_SCORE 
 bool TA::may_ponder() const { return human_to_move() && ponder_action_->isChecked() && ponder_state_ == 1; }
 
 void TA::start_next_turn() {
+  drop_hint();
   if (game_.over()) {
     // Nothing is searched once the game has a result: a pondering search
     // stops, and no computer's move can be running (the board and the
@@ -401,6 +403,7 @@ void TA::stop_search() {
 }
 
 void TA::search_finished(const SearchOutcome& outcome) {
+  if (hint_finished(outcome)) return;
   board_->set_hint({});  // the engine holds no hint outside a search
   if (outcome.pondering) {
     // A pondering search that ended by itself starts again at the next
@@ -414,6 +417,7 @@ void TA::search_finished(const SearchOutcome& outcome) {
   // or no move at all, passes the turn.
   const Move best = outcome.best;
   if (best.from == 0 || game_.play(best.from, best.to) != Refusal::None) game_.pass();
+  board_->animate_move(game_.ply());
   ponder_state_ = ponder_state_after(outcome.score);
   board_->set_selected(0);
   after_game_change(true);
@@ -438,6 +442,7 @@ void TA::update_commands() {
   // Undo also takes back a move the computer is thinking about.
   undo_action_->setEnabled(undo_target() >= 0 && !(thinking_ && both));
   redo_action_->setEnabled(!thinking_ && redo_target() >= 0);
+  update_record_commands();
 }
 
 void TA::show_progress(int panel, const QString& text) {
@@ -525,6 +530,7 @@ void TA::redo() {
   if (target < 0 || thinking_) return;
   game_.go_to_ply(target);
   board_->set_selected(0);
+  board_->animate_move(game_.ply());
   after_game_change(true);
 }
 
@@ -593,6 +599,7 @@ void TA::cell_clicked(int cell) {
                                                                           : game_.play(from, cell);
   if (r != Refusal::None) return;
   board_->set_selected(0);
+  board_->animate_move(game_.ply());
   after_game_change(true);
 }
 

@@ -8,22 +8,28 @@
 // "Timer3", ...); the members are named for their role.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "engine/engine.h"
 #include "game/game.h"
+#include "game/record.h"
 
 class QAction;
 class QActionGroup;
 class QMenu;
+class QMessageBox;
 class QToolBar;
 
 namespace qingshi::ui {
 
 class BoardWidget;
+class MoveListPanel;
 class SearchRunner;
 class StatusBar;
 class TAboutBox;
@@ -191,6 +197,59 @@ class TA : public QWidget {
   QMenu* settings_menu_ = nullptr;
   QMenu* view_menu_ = nullptr;
   QMenu* help_menu_ = nullptr;
+
+  // --- Game records, positions, the move list and the hint (record_commands.cpp)
+ public:
+  // Writes the game as a record to `path`, atomically. False, with a message
+  // box, when it cannot be written.
+  bool save_game_file(const QString& path);
+  // Opens the record at `path`: any search stops, the record's last
+  // position shows and play goes on from there. A bad file gets a message box
+  // naming its line and fault, and the game stays as it was.
+  bool open_game_file(const QString& path);
+  // Starts a game from a position as text (see parse_position_text); a bad
+  // text gets a message box and the game stays as it was.
+  bool paste_position_text(const QString& text);
+  // A hint search runs: the engine looks for a move for the person to move.
+  bool hint_searching() const;
+
+ private:
+  void create_record_commands();
+  // Enables the record commands and the hint, and keeps the move list on
+  // the game; called by update_commands.
+  void update_record_commands();
+  void save_game();
+  void open_game();
+  void copy_position();
+  void paste_position();
+  void show_hint();
+  // A hint search ended: its move becomes the hint line. False for the
+  // other searches.
+  bool hint_finished(const SearchOutcome& outcome);
+  // Stops a hint search, dropping its result, and takes a hint off the
+  // board; called at every change of the game, from start_next_turn.
+  void drop_hint();
+  void go_to_move(int ply);
+  void show_move_list(bool on);
+  void animation_changed(bool on);
+  void start_game_from(Game game);
+  void show_record_message(const QString& title, const QString& text);
+  QString record_folder() const;
+  void save_view_settings() const;
+
+  QAction* open_action_ = nullptr;
+  QAction* save_action_ = nullptr;
+  QAction* copy_position_action_ = nullptr;
+  QAction* paste_position_action_ = nullptr;
+  QAction* hint_action_ = nullptr;
+  QAction* move_list_action_ = nullptr;
+  QAction* animation_action_ = nullptr;
+  MoveListPanel* move_list_ = nullptr;
+  QPointer<QMessageBox> record_message_;
+  std::optional<RecordTags> opened_tags_;  // of the record the game came from
+  std::vector<GameMove> opened_moves_;
+  QString record_path_;   // the record last opened or saved
+  int hint_search_ = -1;  // SearchRunner::searches_started() of the hint search
 };
 
 }  // namespace qingshi::ui

@@ -1,12 +1,17 @@
 // The board picture without a window: pixel places and drawn pixels.
 #include <QPainter>
 #include <QtTest>
+#include <cmath>
 
+#include "game/game.h"
 #include "ui/board_picture.h"
 #include "ui/main_window.h"
+#include "ui/move_animation.h"
+#include "turning_jump.h"
 
 using namespace qingshi;
 using namespace qingshi::ui;
+using qingshi::ui::test::TurningJump;
 
 namespace {
 
@@ -39,6 +44,17 @@ BoardState empty_state() {
 QColor fill_of(uint32_t k) {
   return rgb(int((k & 0xFF) * 0.75), int(((k >> 8) & 0xFF) * 0.75), int(((k >> 16) & 0xFF) * 0.75));
 }
+
+QPoint centre_of(int cell) { return CellCentre(cell, 0, BOX.width(), BOX.height()); }
+
+double distance_to_segment(QPointF p, QPointF a, QPointF b) {
+  const QPointF ab = b - a;
+  const double len2 = QPointF::dotProduct(ab, ab);
+  const double t = len2 == 0 ? 0 : std::clamp(QPointF::dotProduct(p - a, ab) / len2, 0.0, 1.0);
+  const QPointF d = p - (a + ab * t);
+  return std::hypot(d.x(), d.y());
+}
+
 
 }  // namespace
 
@@ -167,6 +183,122 @@ class BoardViewTest : public QObject {
     QCOMPARE(pixel(after, a + QPoint(20, 10)), pixel(before, a + QPoint(20, 10)));
     // The piece on the to-cell covers the line's end.
     QCOMPARE(pixel(after, b), pixel(before, b));
+  }
+
+  // A jump is drawn through the holes it landed on: every pixel the marker
+  // changed lies on one of the hops, each hop is covered, and the straight
+  // chord between the ends is left alone.
+  void lastMoveFollowsItsPath() {
+    const TurningJump j;
+    BoardState st = empty_state();
+    st.board[j.to] = 2;
+    const QImage before = render(st);
+    st.last_move = {j.from, {static_cast<int8_t>(j.mid), static_cast<int8_t>(j.to)}};
+    const QImage after = render(st);
+    const QPointF a = centre_of(j.from), m = centre_of(j.mid), b = centre_of(j.to);
+    int changed = 0;
+    for (int y = 0; y < after.height(); ++y)
+      for (int x = 0; x < after.width(); ++x) {
+        if (after.pixel(x, y) == before.pixel(x, y)) continue;
+        ++changed;
+        // Half the pen's width and a square cap from a hop; or on the dot,
+        // whose outline the wide pen draws around the from-hole's centre; or
+        // on the outline of the piece on `to`, which a marker leaves 8 wide.
+        const QPointF p(x, y);
+        const bool on_piece_outline = distance_to_segment(p, b, b) <= 17.5;
+        QVERIFY2(distance_to_segment(p, a, m) <= 6.5 || distance_to_segment(p, m, b) <= 6.5 ||
+                     distance_to_segment(p, a, a) <= 10 || on_piece_outline,
+                 qPrintable(QString("changed pixel %1,%2 off the hops").arg(x).arg(y)));
+        if (!on_piece_outline) QCOMPARE(pixel(after, {x, y}), rgb(0, pixel(before, {x, y}).green(), 0));
+      }
+    QVERIFY(changed > 300);
+    // Along both hops the board shows in green only (up to the piece on `to`).
+    for (auto [p, q] : {std::pair{a, m}, std::pair{m, b}})
+      for (double t = 0.1; t <= 0.61; t += 0.1) {
+        const QPoint s = (p + (q - p) * t).toPoint();
+        QCOMPARE(pixel(after, s), rgb(0, pixel(before, s).green(), 0));
+        QVERIFY(pixel(after, s) != pixel(before, s));
+      }
+    // The chord, where it is more than the pen's width from the hops and
+    // off the piece on `to`.
+    int chord = 0;
+    for (double t = 0.0; t <= 1.0; t += 0.01) {
+      const QPointF p = a + (b - a) * t;
+      if (distance_to_segment(p, a, m) <= 8 || distance_to_segment(p, m, b) <= 8 ||
+          distance_to_segment(p, b, b) <= 18)
+        continue;
+      QCOMPARE(pixel(after, p.toPoint()), pixel(before, p.toPoint()));
+      ++chord;
+    }
+    QVERIFY(chord > 20);
+  }
+
+  // The animation shows the piece hop by hop: frames are counted, the path
+  // grows at each hole reached, the destination stays empty until the end.
+  void animationGoesHopByHop() {
+    const TurningJump j;
+    Game game;
+    std::string why;
+    QVERIFY(game.set_position(j.board(), 2, why));
+    QCOMPARE(game.play(j.from, j.to), Refusal::None);
+    QCOMPARE(game.moves().back().path, (std::vector<int8_t>{int8_t(j.mid), int8_t(j.to)}));
+    MoveAnimation anim;
+    anim.add(game, 1);
+    QVERIFY(anim.running() && anim.fits(game));
+    QCOMPARE(anim.hops(), 2);
+    QCOMPARE(anim.player(), 2);
+    BoardState shown;
+    shown.board = game.board();
+    BoardState base = anim.base_state(shown);
+    QCOMPARE(int(base.board[j.to]), 0);
+    QCOMPARE(int(base.board[j.from]), 0);
+    QVERIFY(base.last_move.empty());
+    QCOMPARE(anim.piece_centre(0, BOX), QPointF(centre_of(j.from)));
+    int frames = 0;
+    while (anim.hop() == 0) {
+      QVERIFY(anim.step());
+      ++frames;
+    }
+    QCOMPARE(frames, MoveAnimation::FRAMES_PER_HOP);
+    QCOMPARE(anim.piece_centre(0, BOX), QPointF(centre_of(j.mid)));
+    base = anim.base_state(shown);
+    QCOMPARE(base.last_move.from, j.from);
+    QCOMPARE(base.last_move.path, (std::vector<int8_t>{int8_t(j.mid)}));
+    QVERIFY(anim.step());
+    const QPointF p = anim.piece_centre(0, BOX);
+    QVERIFY(p != QPointF(centre_of(j.mid)) && p != QPointF(centre_of(j.to)));
+    QVERIFY(distance_to_segment(p, centre_of(j.mid), centre_of(j.to)) < 1.0);
+    while (anim.step()) ++frames;
+    QCOMPARE(frames + 2, 2 * MoveAnimation::FRAMES_PER_HOP);
+    QVERIFY(!anim.running());
+    // A move taken back no longer fits; a pass is not animated.
+    anim.add(game, 1);
+    QVERIFY(game.undo());
+    QVERIFY(!anim.fits(game));
+    anim.clear();
+    QVERIFY(game.redo());
+    QCOMPARE(game.pass(), Refusal::None);
+    anim.add(game, 2);
+    QVERIFY(!anim.running());
+  }
+
+  // One move waits at most behind the one shown; a newer one takes its place.
+  void animationQueueKeepsTheLatest() {
+    Game game;
+    MoveAnimation anim;
+    for (int k = 0; k < 3; ++k) {
+      // The first legal move of the side to move, in cell order.
+      int from = 1;
+      while (game.board()[from] != game.side_to_move() ||
+             legal_dests(game.rule(), game.board(), from).count == 0)
+        ++from;
+      QCOMPARE(game.play(from, legal_dests(game.rule(), game.board(), from).cells[0]), Refusal::None);
+      anim.add(game, game.ply());
+    }
+    QCOMPARE(anim.ply(), 1);
+    while (anim.ply() == 1) QVERIFY(anim.step());
+    QCOMPARE(anim.ply(), 3);
+    QVERIFY(anim.fits(game));
   }
 
   void hintKeepsOnlyRedAndRingsTheTarget() {

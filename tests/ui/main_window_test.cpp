@@ -180,6 +180,18 @@ class MainWindowTest : public QObject {
                              << QKeySequence(Qt::CTRL | Qt::Key_Z);
     QTest::newRow("ActRedo") << "ActRedo" << "还原" << "还原：重走收回的一步" << false << true
                              << QKeySequence(Qt::CTRL | Qt::Key_Y);
+    QTest::newRow("ActOpen") << "ActOpen" << "打开棋局" << "打开保存的棋局" << false << false
+                             << QKeySequence(Qt::CTRL | Qt::Key_O);
+    QTest::newRow("ActSave") << "ActSave" << "保存棋局" << "把棋局保存到文件" << false << false
+                             << QKeySequence(Qt::CTRL | Qt::Key_S);
+    QTest::newRow("ActCopyPosition") << "ActCopyPosition" << "复制局面" << "把当前局面复制为文字" << false << false
+                                     << QKeySequence(Qt::CTRL | Qt::Key_C);
+    QTest::newRow("ActPastePosition") << "ActPastePosition" << "粘贴局面" << "从复制的局面文字开始对局" << false
+                                      << false << QKeySequence(Qt::CTRL | Qt::Key_V);
+    QTest::newRow("ActHint") << "ActHint" << "提示" << "电脑为你提示一步棋" << false << false << QKeySequence(Qt::Key_H);
+    QTest::newRow("ActMoveList") << "ActMoveList" << "棋谱" << "在棋盘旁显示棋谱" << true << false << QKeySequence();
+    QTest::newRow("ActAnimate") << "ActAnimate" << "走子动画" << "棋子沿路径逐跳移动" << true << false
+                                << QKeySequence();
   }
   void commandTable() {
     QFETCH(QString, name);
@@ -239,10 +251,12 @@ class MainWindowTest : public QObject {
   void menusInOrder() {
     auto menu = [&](const char* name) { return child<QMenu>(*w, name); };
     QCOMPARE(action_names(menu("G1")->actions()),
-             QStringList({"N1v11", "NewGame2", "-", "ActUndo", "ActRedo", "-", "StopThink", "Pass1", "-", "X1"}));
+             QStringList({"N1v11", "NewGame2", "-", "ActOpen", "ActSave", "-", "ActCopyPosition", "ActPastePosition",
+                          "-", "ActUndo", "ActRedo", "-", "StopThink", "Pass1", "ActHint", "-", "X1"}));
     QCOMPARE(action_names(menu("S1")->actions()), QStringList({"CompRed", "CompBlue", "CompBoth", "-", "N6", "-",
                                                                "Action1", "miNearJump", "-", "N13"}));
-    QCOMPARE(action_names(menu("S2")->actions()), QStringList({"ShowBoardNb", "Act60"}));
+    QCOMPARE(action_names(menu("S2")->actions()),
+             QStringList({"ShowBoardNb", "Act60", "-", "ActMoveList", "ActAnimate"}));
     QCOMPARE(action_names(menu("H1")->actions()), QStringList({"N16", "N17"}));
     const std::pair<const char*, const char*> captions[] = {
         {"N1v11", "新游戏(&N)"},   {"Pass1", "当前方Pass一手"},           {"X1", "退出(&X)"},

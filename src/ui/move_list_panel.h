@@ -1,0 +1,55 @@
+// The move list (棋谱) beside the board: the game's moves as their text,
+// numbered by groups of plies as records number them (2 in 1v1, 4 in 2v2,
+// counted from the first move), each with a dot of its mover's colour. The
+// first line, 开局, stands for the position before any move. The current move
+// is highlighted and moves that could be redone are grey. A click asks for
+// the position after a move; the window decides.
+#pragma once
+
+#include <QStringList>
+#include <QTableWidget>
+#include <vector>
+
+#include "game/game.h"
+
+namespace qingshi::ui {
+
+// The lines of the move list: "开局", then "1. 116-103  8-17", ...
+QStringList move_list_lines(const Game& game);
+
+class MoveListPanel : public QTableWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int PANEL_WIDTH = 240;
+
+  explicit MoveListPanel(QWidget* parent = nullptr);
+
+  // Follows the game: the lines are rebuilt when its moves changed, the
+  // highlight always goes to its current ply.
+  void show_game(const Game& game);
+
+  // The ply after the move in a cell (0 for the 开局 line), -1 for a cell
+  // that holds no move.
+  int ply_at(int row, int column) const;
+  // The cell that stands for `ply`.
+  QPoint cell_of(int ply) const;  // x column, y row
+  // The ply whose cell is highlighted, -1 for none.
+  int highlighted_ply() const;
+  // A line as one text, as move_list_lines gives it.
+  QString line(int row) const;
+
+ signals:
+  void plyChosen(int ply);
+
+ private:
+  void rebuild(const Game& game);
+
+  int group_ = 2;  // plies a line
+  std::vector<GameMove> shown_moves_;
+  Board shown_start_{};
+  int shown_start_side_ = 0;
+  int shown_ply_ = -1;
+};
+
+}  // namespace qingshi::ui
