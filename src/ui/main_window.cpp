@@ -302,7 +302,12 @@ bool TA::computer_plays(int player) const {
   return 3 - team_of(player) == computer_side_;
 }
 
-bool TA::computer_to_move() const { return !game_.over() && computer_plays(game_.side_to_move()); }
+// While an earlier position of the game is shown (there are moves to redo),
+// the computer waits: it plays on once the game is back at its last move or a
+// person moves from the shown position, which drops the moves after it.
+bool TA::computer_to_move() const {
+  return !game_.over() && !game_.can_redo() && computer_plays(game_.side_to_move());
+}
 
 bool TA::human_to_move() const {
   if (game_.over() || computer_side_ == COMPUTER_NONE || computer_side_ == COMPUTER_BOTH) return false;
@@ -311,7 +316,9 @@ bool TA::human_to_move() const {
 
 int TA::ponder_state_after(int score) { return std::abs(score) < DECISIVE_SCORE ? 1 : 2; }
 
-bool TA::may_ponder() const { return human_to_move() && ponder_action_->isChecked() && ponder_state_ == 1; }
+bool TA::may_ponder() const {
+  return human_to_move() && !game_.can_redo() && ponder_action_->isChecked() && ponder_state_ == 1;
+}
 
 void TA::start_next_turn() {
   drop_hint();

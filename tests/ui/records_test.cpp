@@ -512,12 +512,23 @@ class RecordsTest : public QObject {
     click_ply(2);
     QCOMPARE(w->game().ply(), 2);
     QVERIFY(!w->search().running());
+    // Reviewing: at an earlier position the computer waits, even where it is
+    // to move, and nothing of the game is lost.
     click_ply(1);
-    QVERIFY(w->computer_thinking());
-    QTRY_VERIFY_WITH_TIMEOUT(!w->computer_thinking() && w->game().ply() == 2, WAIT_MS);
-    QCOMPARE(int(w->game().moves().size()), 2);
-    QCOMPARE(move_list()->rowCount(), 2);
-    QCOMPARE(move_list()->highlighted_ply(), 2);
+    QCOMPARE(w->game().ply(), 1);
+    QCOMPARE(w->game().side_to_move(), 1);
+    QVERIFY(!w->computer_thinking() && !w->search().running());
+    QCOMPARE(int(w->game().moves().size()), 4);
+    QCOMPARE(move_list()->highlighted_ply(), 1);
+    // Playing on from a shown position drops the moves after it, and the
+    // computer answers.
+    click_ply(2);
+    QCOMPARE(w->game().side_to_move(), 2);
+    play_first_move();
+    QCOMPARE(int(w->game().moves().size()), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->computer_thinking() && w->game().ply() == 4, WAIT_MS);
+    QCOMPARE(int(w->game().moves().size()), 4);
+    QCOMPARE(move_list()->highlighted_ply(), 4);
   }
 
   // The view toggles are kept in the configuration folder, MORV.INI untouched.
