@@ -526,6 +526,12 @@ class MainWindowTest : public QObject {
   // side's rings on the screen until the next repaint.
   void blink() {
     two_people();
+    // The test blinks by hand: the real timer stops, and a tick it may have
+    // given already is undone by a repaint and a second step.
+    child<QTimer>(*w, "Timer3")->stop();
+    if (board()->blink_toggle()) board()->blink();
+    board()->refresh();
+    QVERIFY(!board()->blink_toggle() && board()->rings().empty());
     const QImage picture = board()->picture();
     board()->blink();
     QVERIFY(board()->blink_toggle());
