@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Settings s;
   qingshi::apply_settings_text(text, s);
-  FUZZ_CHECK(s.think_time <= qingshi::MAX_STORED_THINK_TIME, "the think time read is within its bounds");
+  FUZZ_CHECK(s.think_time >= qingshi::MIN_STORED_THINK_TIME && s.think_time <= qingshi::MAX_STORED_THINK_TIME,
+             "the think time read is within its bounds");
   FUZZ_CHECK(is_boolean(s.show_board_number) && is_boolean(s.opp_time_think) && is_boolean(s.edit_mode),
              "the flags are booleans");
 

@@ -35,6 +35,9 @@ TEST(SettingsFile, ReadsLinesWithScanfMatching) {
   const FileCase cases[] = {
       {"all four", "SearchTimeInMs: 1500\nShowBoardNumber: 1\nOppTimeThink: 1\nEditMode: 1\n", {1500, true, true, true}},
       {"exactly one hour", "SearchTimeInMs: 3600000\n", {3600000, false, false, false}},
+      {"one millisecond, the least", "SearchTimeInMs: 1\n", {1, false, false, false}},
+      // Changed: zero was read as a think time of 0 ms; now it is outside 1..3600000 and reads as the default.
+      {"zero reads as the default", "SearchTimeInMs: 0\nEditMode: 1\n", {50, false, false, true}},
       {"above one hour", "SearchTimeInMs: 3600001\n", defaults},
       {"minus one wraps above one hour", "SearchTimeInMs: -1\n", defaults},
       {"far above 32 bits", "SearchTimeInMs: 99999999999999999999999\n", defaults},
@@ -370,13 +373,48 @@ TEST_F(SettingsFolders, ReadsOnlyTheFirst64KiBOfAHugeFile) {
   }
 }
 
-TEST(ThinkTimeInput, ParsesLikeASigned32BitNumber) {
-  const std::pair<const char*, uint32_t> cases[] = {
-      {"1000", 1000},           {"  250", 250},          {"+8", 8},          {"-5", 4294967291u},
-      {"abc", 0},               {"", 0},                 {"12abc", 12},      {"4294967291", 2147483647},
-      {"-2147483648", 2147483648u}, {"3600001", 3600001},
+// The box takes whole numbers from 1 to 3600000 and refuses the rest with a
+// reason. The rows marked "changed" were accepted before: a signed 32-bit
+// number at the start of the text, kept as its unsigned pattern, so -5 gave
+// 4294967291 (a think of 49 days) and "abc" gave 0.
+TEST(ThinkTimeInput, WholeNumbersFromOneToOneHour) {
+  using E = ThinkTimeError;
+  const struct {
+    const char* text;
+    E error;
+    uint32_t ms;
+  } cases[] = {
+      {"1000", E::None, 1000},
+      {"1", E::None, 1},
+      {"3600000", E::None, 3600000},
+      {"  250", E::None, 250},
+      {"250 \t", E::None, 250},
+      {"+8", E::None, 8},
+      {"0050", E::None, 50},
+      {"", E::Empty, 0},             // changed: was 0
+      {"   ", E::Empty, 0},          // changed: was 0
+      {"abc", E::NotWholeNumber, 0},  // changed: was 0
+      {"12abc", E::NotWholeNumber, 0},  // changed: was 12
+      {"1.5", E::NotWholeNumber, 0},    // changed: was 1
+      {"1e3", E::NotWholeNumber, 0},    // changed: was 1
+      {"1 000", E::NotWholeNumber, 0},  // changed: was 1
+      {"1,000", E::NotWholeNumber, 0},  // changed: was 1
+      {"- 5", E::NotWholeNumber, 0},    // changed: was 0
+      {"--5", E::NotWholeNumber, 0},    // changed: was 0
+      {"0x10", E::NotWholeNumber, 0},   // changed: was 0
+      {"0", E::OutOfRange, 0},          // changed: was 0
+      {"-0", E::OutOfRange, 0},         // changed: was 0
+      {"-5", E::OutOfRange, 0},         // changed: was 4294967291
+      {"-2147483648", E::OutOfRange, 0},  // changed: was 2147483648
+      {"3600001", E::OutOfRange, 0},      // changed: was 3600001
+      {"4294967291", E::OutOfRange, 0},   // changed: was 2147483647
+      {"99999999999999999999999", E::OutOfRange, 0},  // changed: was 2147483647
   };
-  for (auto [text, expected] : cases) EXPECT_EQ(parse_think_time_input(text), expected) << text;
+  for (const auto& c : cases) {
+    const ThinkTimeInput got = parse_think_time_input(c.text);
+    EXPECT_EQ(got.error, c.error) << "'" << c.text << "'";
+    EXPECT_EQ(got.ms, c.ms) << "'" << c.text << "'";
+  }
 }
 
 }  // namespace

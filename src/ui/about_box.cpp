@@ -22,7 +22,8 @@ TAboutBox::TAboutBox(QWidget* parent)
   ProgramIcon = new QLabel(this);
   ProgramIcon->setObjectName("ProgramIcon");
   ProgramIcon->setGeometry(16, 16, ABOUT_ICON_SIZE, ABOUT_ICON_SIZE);
-  ProgramIcon->setPixmap(QPixmap::fromImage(about_icon()));
+  // Painted at the screen's device pixels, not enlarged.
+  ProgramIcon->setPixmap(program_icon().pixmap(QSize(ABOUT_ICON_SIZE, ABOUT_ICON_SIZE), devicePixelRatioF()));
 
   ProductName = new QLabel("青石跳棋", this);
   ProductName->setObjectName("ProductName");
@@ -39,7 +40,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   tahoma.setPixelSize(13);
   Version->setFont(tahoma);
 
-  BitBtn1 = new QPushButton(QIcon(QPixmap::fromImage(close_glyph())), "关闭", this);
+  BitBtn1 = new QPushButton(close_glyph_set(), "关闭", this);
   BitBtn1->setObjectName("BitBtn1");
   BitBtn1->setGeometry(280, 20, 75, 25);
   BitBtn1->setDefault(true);

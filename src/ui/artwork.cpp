@@ -2,8 +2,10 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPolygonF>
 #include <QRadialGradient>
+#include <QtMath>
 #include <cmath>
 
 namespace qingshi::ui {
@@ -150,10 +152,12 @@ void paint_hooked_arrow(QPainter& p, bool mirrored) {
   p.drawPolygon(head);
 }
 
-QImage ball(const QColor& colour) {
-  QImage image = blank(PIECE_PICTURE_SIZE);
+QImage ball(const QColor& colour, qreal dpr, int size) {
+  QImage image = blank(qCeil(size * dpr));
+  image.setDevicePixelRatio(dpr);  // the painter works in logical pixels
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
+  p.scale(size / double(PIECE_PICTURE_SIZE), size / double(PIECE_PICTURE_SIZE));  // drawn in a 30 x 30 square
   const QPointF centre(15, 15);
   QRadialGradient shade(QPointF(11, 10), 16, QPointF(10, 9));
   shade.setColorAt(0.0, colour.lighter(180));
@@ -171,10 +175,11 @@ QImage ball(const QColor& colour) {
 
 }  // namespace
 
-QImage tool_icon(int index) {
-  QImage image = blank(ICON_SIZE);
+QImage tool_icon(int index, int size) {
+  QImage image = blank(size);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
+  p.scale(size / double(ICON_SIZE), size / double(ICON_SIZE));
   switch (index) {
     case 0: paint_star_board(p, false); break;
     case 1: paint_star_board(p, true); break;
@@ -192,27 +197,38 @@ QImage tool_icon(int index) {
   return image;
 }
 
-QImage about_icon() {
-  QImage image = blank(ABOUT_ICON_SIZE);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(ABOUT_ICON_SIZE / double(ICON_SIZE), ABOUT_ICON_SIZE / double(ICON_SIZE));
-  paint_star_board(p, false);
-  return image;
+QIcon tool_icon_set(int index) {
+  QIcon icon;
+  for (int size : {16, 20, 24, 32, 40, 48, 64}) icon.addPixmap(QPixmap::fromImage(tool_icon(index, size)));
+  return icon;
 }
 
-QImage close_glyph() {
-  QImage image = blank(ICON_SIZE);
+QIcon program_icon() {
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(QPixmap::fromImage(tool_icon(0, size)));
+  return icon;
+}
+
+QImage close_glyph(int size) {
+  QImage image = blank(size);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
+  p.scale(size / double(ICON_SIZE), size / double(ICON_SIZE));
   p.setPen(QPen(QColor(0, 140, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
   return image;
 }
 
-PiecePictures piece_pictures() {
-  return {ball(QColor(40, 90, 230)), ball(QColor(245, 140, 20)), ball(QColor(40, 90, 230)),
-          ball(QColor(40, 170, 50)), ball(QColor(220, 30, 30))};
+QIcon close_glyph_set() {
+  QIcon icon;
+  for (int size : {16, 20, 24, 32, 40, 48, 64}) icon.addPixmap(QPixmap::fromImage(close_glyph(size)));
+  return icon;
+}
+
+PiecePictures piece_pictures(qreal dpr, int size) {
+  return {ball(QColor(40, 90, 230), dpr, size), ball(QColor(245, 140, 20), dpr, size),
+          ball(QColor(40, 90, 230), dpr, size), ball(QColor(40, 170, 50), dpr, size),
+          ball(QColor(220, 30, 30), dpr, size)};
 }
 
 }  // namespace qingshi::ui

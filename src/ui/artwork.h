@@ -1,6 +1,7 @@
 // Tool-bar icons and piece pictures, painted in code.
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <array>
 
@@ -17,17 +18,27 @@ constexpr int PIECE_PICTURE_SIZE = 30;
 constexpr int ICON_COUNT = 11;
 constexpr int UNDO_ICON = 9;
 constexpr int REDO_ICON = 10;
-QImage tool_icon(int index);
+// Painted at `size` pixels (the drawing scaled from 16), so that a larger
+// icon is drawn anew rather than enlarged.
+QImage tool_icon(int index, int size = ICON_SIZE);
+// The icon painted at each size a menu or tool bar asks for at the usual
+// scale factors (16, 20, 24, 32, 40, 48 and 64 pixels).
+QIcon tool_icon_set(int index);
+// The program's icon: the star board at the sizes a window manager uses.
+QIcon program_icon();
 
-// The 32 x 32 About-box icon (the star board) and the 16 x 16 glyph of its
-// close button (a check mark).
+// The About box shows the program's icon at 32 x 32; its close button has
+// a check mark, 16 x 16 (painted at `size`, and per size in the icon set).
 constexpr int ABOUT_ICON_SIZE = 32;
-QImage about_icon();
-QImage close_glyph();
+QImage close_glyph(int size = ICON_SIZE);
+QIcon close_glyph_set();
 
-// The five 30 x 30 piece pictures on a transparent background: 0 and 2 blue
-// balls, 1 orange, 3 green, 4 red.
+// The five piece pictures on a transparent background, 30 x 30 at the
+// board's first size: 0 and 2 blue balls, 1 orange, 3 green, 4 red. They are
+// painted for `size` logical pixels at the device size (size x ratio,
+// rounded up) and carry the ratio, so a larger board or a finer screen gets
+// new pictures, not enlarged ones.
 using PiecePictures = std::array<QImage, 5>;
-PiecePictures piece_pictures();
+PiecePictures piece_pictures(qreal device_pixel_ratio = 1.0, int size = PIECE_PICTURE_SIZE);
 
 }  // namespace qingshi::ui

@@ -2,7 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-
+#include <QtMath>
 
 namespace qingshi::ui {
 
@@ -17,6 +17,12 @@ constexpr long double ONE_OVER_9_2 = 1.0L / 9.2L;
 constexpr long double ONE_OVER_SQRT3 = 1.0L / 1.73205L;
 
 int trunc_int(long double v) { return static_cast<int>(v); }
+
+// A hole's place, truncated like the rest but after a nudge far below a
+// pixel: a sum that is a whole number but for the last bits of rounding
+// (cell 61 at H div 2, at many sizes) is not taken one pixel lower. No place
+// at the window's first size moves.
+int trunc_place(long double v) { return static_cast<int>(v + 1e-9L); }
 
 // The ellipse inscribed in the box of pixels x1..x2-1, y1..y2-1 (right and
 // bottom edges excluded), outlined with the current pen and filled with the
@@ -51,11 +57,13 @@ BoardScale::BoardScale(int width, int height) : W(width), H(height) {
   R = base - 5;
 }
 
+int piece_picture_size(const BoardScale& sc) { return std::max(trunc_int(2 * sc.R), 1); }
+
 QPoint CellCentre(int cell, int rotation, int width, int height) {
   for (int k = 0; k < rotation; ++k) cell = rotate60[cell];
   const BoardScale sc(width, height);
-  const int x = trunc_int(sc.u * cell_x[cell] * 0.5L + (width / 2) - sc.u * 13 * 0.5L);
-  const int y = trunc_int(sc.u * cell_row[cell] * 0.5L * ROW_SQRT3 + (height / 2) - sc.u * ROW_SQRT3 * 9 * 0.5L);
+  const int x = trunc_place(sc.u * cell_x[cell] * 0.5L + (width / 2) - sc.u * 13 * 0.5L);
+  const int y = trunc_place(sc.u * cell_row[cell] * 0.5L * ROW_SQRT3 + (height / 2) - sc.u * ROW_SQRT3 * 9 * 0.5L);
   return {x, y};
 }
 
@@ -82,10 +90,17 @@ void DrawPiece(QPainter& canvas, int cell, const BoardState& state, const PieceP
   }
 }
 
-QImage render_board(const BoardState& state, const PiecePictures& imgs, QSize size, const QFont& numbers_font) {
+QSize device_size(QSize size, qreal dpr) {
+  return {std::max(qCeil(size.width() * dpr), 1), std::max(qCeil(size.height() * dpr), 1)};
+}
+
+QImage render_board(const BoardState& state, const PiecePictures& imgs, QSize size, const QFont& numbers_font,
+                    qreal dpr) {
   const int W = size.width(), H = size.height();
   const BoardScale sc(W, H);
-  QImage image(std::max(W, 1), std::max(H, 1), QImage::Format_RGB32);
+  QImage image(device_size(size, dpr), QImage::Format_RGB32);
+  image.setDevicePixelRatio(dpr);  // the painter works in logical pixels
+  image.fill(win_colour(BACKGROUND_COLOUR));  // also the part of a device pixel past W or H
   QPainter p(&image);
   auto centre = [&](int cell) { return CellCentre(cell, state.rotation, W, H); };
 

@@ -48,6 +48,10 @@ struct BoardScale {
   long double R;     // piece radius, also the hit radius
 };
 
+// The side of the piece pictures for this scale: the piece's diameter 2 R,
+// truncated (30 at the board's first size).
+int piece_picture_size(const BoardScale& scale);
+
 // Pixel centre of the hole in which the view shows `cell`, after turning the
 // board `rotation` times with rotate60.
 QPoint CellCentre(int cell, int rotation, int width, int height);
@@ -72,8 +76,16 @@ constexpr uint32_t DEST_COLOUR = 0x0000FF;
 constexpr uint32_t SELECTION_COLOUR = 0xFFFFFF;
 constexpr uint32_t BLINK_MASK = 0x777777;
 
-// Draws the whole picture into a fresh W x H image.
-QImage render_board(const BoardState& state, const PiecePictures& imgs, QSize size, const QFont& numbers_font);
+// The pixels of a picture of `size` logical pixels at a device-pixel ratio:
+// each side multiplied and rounded up (at least 1).
+QSize device_size(QSize size, qreal device_pixel_ratio);
+
+// Draws the whole picture into a fresh W x H image. At a device-pixel ratio
+// above 1 the image has W x ratio by H x ratio pixels (rounded up) and
+// carries the ratio: everything is drawn in the same logical places, at the
+// device's resolution.
+QImage render_board(const BoardState& state, const PiecePictures& imgs, QSize size, const QFont& numbers_font,
+                    qreal device_pixel_ratio = 1.0);
 
 // Draws one cell's piece, and the selection mark if the cell is selected,
 // with the pen width the painter already holds.

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QtMath>
 #include <algorithm>
 
 namespace qingshi::ui {
@@ -43,7 +44,13 @@ BoardState BoardWidget::picture_state() const {
 }
 
 void BoardWidget::refresh() {
-  picture_ = render_board(picture_state(), pieces_, size(), font());
+  // Drawn at the screen's resolution (pieces and picture carry its ratio),
+  // the pieces painted anew for the board's size.
+  const qreal dpr = devicePixelRatioF();
+  const int side = piece_picture_size(BoardScale(width(), height()));
+  if (pieces_[1].devicePixelRatio() != dpr || pieces_[1].width() != qCeil(side * dpr))
+    pieces_ = piece_pictures(dpr, side);
+  picture_ = render_board(picture_state(), pieces_, size(), font(), dpr);
   rings_.clear();
   animation_picture_ = QImage();
   if (animating() && !animation_.fits(game_)) finish_animation();  // the move shown left the game
@@ -80,7 +87,9 @@ void BoardWidget::blink() {
 }
 
 void BoardWidget::paintEvent(QPaintEvent*) {
-  if (picture_.size() != size()) refresh();
+  const qreal dpr = devicePixelRatioF();
+  if (picture_.size() != device_size(size(), dpr) || picture_.devicePixelRatio() != dpr)
+    refresh();  // a new size, or a screen of another scale
   QPainter painter(this);
   if (animating() && !animation_picture().isNull()) {
     painter.drawImage(0, 0, animation_picture_);

@@ -4,28 +4,27 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QMenu>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cstdlib>
 #include <vector>
 
 #include "ui/about_box.h"
+#include "ui/app_paths.h"
 #include "ui/artwork.h"
 #include "ui/board_widget.h"
 #include "ui/game_texts.h"
+#include "ui/help_window.h"
 #include "ui/search_runner.h"
 #include "ui/settings_file.h"
 #include "ui/status_bar.h"
+#include "ui/think_time.h"
 
 namespace qingshi::ui {
 
@@ -55,14 +54,10 @@ TA::TA(QWidget* parent, const QString& program_folder, const QString& config_fol
       think_time_(DEFAULT_THINK_TIME) {
   setObjectName("A");
   program_folder_ = program_folder.isEmpty() ? QCoreApplication::applicationDirPath() + "/" : program_folder;
-  config_folder_ = config_folder.isEmpty()
-                       ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/qingshi/"
-                       : config_folder;
+  config_folder_ = config_folder.isEmpty() ? user_config_folder() : config_folder;
 
-  // A fixed-size window with a close button only: no resizing, no
-  // minimising, no maximising.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
+  // An ordinary desktop window: it may be minimised, maximised and resized.
+  setWindowIcon(QIcon::fromTheme(APP_ID, program_icon()));
   setFont(song_font(12));
 
   create_actions();
@@ -71,7 +66,9 @@ TA::TA(QWidget* parent, const QString& program_folder, const QString& config_fol
 
   board_ = new BoardWidget(game_, this);
   board_->setObjectName("pb");
-  board_->setFixedSize(BOARD_WIDTH, BOARD_HEIGHT);
+  // The board takes whatever room the bars leave; the picture scales with it.
+  board_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  board_->setMinimumSize(BOARD_MIN_WIDTH, BOARD_MIN_HEIGHT);
   connect(board_, &BoardWidget::cellClicked, this, &TA::cell_clicked);
   connect(board_, &BoardWidget::backgroundPressed, this, [this] {
     if (!thinking_) drag_window();
@@ -85,7 +82,8 @@ TA::TA(QWidget* parent, const QString& program_folder, const QString& config_fol
   layout->addWidget(top_bar_);
   layout->addWidget(board_);
   layout->addWidget(status_bar_);
-  setFixedSize(BOARD_WIDTH, COOLBAR_HEIGHT + BOARD_HEIGHT + STATUSBAR_HEIGHT);
+  setMinimumSize(BOARD_MIN_WIDTH, COOLBAR_HEIGHT + BOARD_MIN_HEIGHT + STATUSBAR_HEIGHT);
+  resize(BOARD_WIDTH, COOLBAR_HEIGHT + BOARD_HEIGHT + STATUSBAR_HEIGHT);
   if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
 
   connect(search_.get(), &SearchRunner::panelText, this, &TA::show_progress);
@@ -109,7 +107,7 @@ QAction* TA::make_action(const char* name, const QString& caption, const QString
   a->setObjectName(name);
   a->setToolTip(hint);
   a->setStatusTip(hint);
-  if (icon >= 0) a->setIcon(QIcon(QPixmap::fromImage(tool_icon(icon))));
+  if (icon >= 0) a->setIcon(tool_icon_set(icon));  // painted per size: sharp at any scale
   a->setCheckable(checkable);
   a->setIconVisibleInMenu(true);
   return a;
@@ -149,8 +147,14 @@ void TA::create_actions() {
   connect(rotate_action_, &QAction::triggered, this, &TA::rotate_board);
   connect(undo_action_, &QAction::triggered, this, &TA::undo);
   connect(redo_action_, &QAction::triggered, this, &TA::redo);
+  // Single keys: the window's own, so a text field that has the focus takes
+  // them as typing instead.
+  stop_action_->setShortcut(QKeySequence(Qt::Key_Space));
+  rotate_action_->setShortcut(QKeySequence(Qt::Key_R));
+  numbers_action_->setShortcut(QKeySequence(Qt::Key_N));
   // Shortcuts work without a menu bar: the actions belong to the window.
   addActions({undo_action_, redo_action_});
+  addActions({stop_action_, rotate_action_, numbers_action_});
 }
 
 QAction* TA::bound_item(const char* name, const QString& caption, QAction* command) {
@@ -177,7 +181,9 @@ void TA::create_menus() {
 
   game_menu_ = new QMenu("&G游戏", this);
   game_menu_->setObjectName("G1");
-  game_menu_->addAction(bound_item("N1v11", "新游戏(&N)", new_game_action_));
+  QAction* new_game_item = bound_item("N1v11", "新游戏(&N)", new_game_action_);
+  new_game_item->setShortcut(QKeySequence(Qt::Key_F2));
+  game_menu_->addAction(new_game_item);
   game_menu_->addAction(new_team_game_action_);  // N2v21
   separator(game_menu_, "N14");
   game_menu_->addAction(undo_action_);
@@ -187,6 +193,7 @@ void TA::create_menus() {
   game_menu_->addAction(bound_item("Pass1", "当前方Pass一手", pass_action_));
   separator(game_menu_, "N2");
   exit_action_ = item(game_menu_, "X1", "退出(&X)");
+  exit_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(exit_action_, &QAction::triggered, this, &QWidget::close);
 
   settings_menu_ = new QMenu("&O设置", this);
@@ -195,6 +202,12 @@ void TA::create_menus() {
   settings_menu_->addAction(computer_blue_action_);  // N4
   settings_menu_->addAction(computer_both_action_);
   separator(settings_menu_, "N5");
+  // The levels: each a think time; 自定义… opens the think-time box.
+  level_menu_ = new LevelMenu(this);
+  settings_menu_->addMenu(level_menu_);
+  connect(level_menu_, &LevelMenu::levelChosen, this, &TA::set_think_time);
+  connect(level_menu_, &LevelMenu::customRequested, this, &TA::ask_think_time);
+  level_menu_->show_time(think_time_);
   think_time_action_ = item(settings_menu_, "N6", "设置电脑思考时间(&L)");
   connect(think_time_action_, &QAction::triggered, this, &TA::ask_think_time);
   separator(settings_menu_, "N7");
@@ -215,9 +228,16 @@ void TA::create_menus() {
   help_menu_ = new QMenu("&H帮助", this);
   help_menu_->setObjectName("H1");
   help_action_ = item(help_menu_, "N16", "帮助(&C)");
+  help_action_->setShortcut(QKeySequence(Qt::Key_F1));
   connect(help_action_, &QAction::triggered, this, &TA::open_help);
   about_action_ = item(help_menu_, "N17", "关于(&A)");
   connect(about_action_, &QAction::triggered, this, &TA::show_about);
+  // The menus open from buttons, not a menu bar: their keys belong to the window.
+  addActions({new_game_item, exit_action_, help_action_});
+  // A stored setting is saved when it changes, so that a failed save shows
+  // while the window is open.
+  for (QAction* a : {numbers_action_, ponder_action_, free_move_action_})
+    connect(a, &QAction::triggered, this, &TA::save_settings);
 }
 
 void TA::create_toolbars() {
@@ -572,16 +592,21 @@ void TA::near_jump_changed() {
 }
 
 void TA::ask_think_time() {
-  QInputDialog box(this);
-  box.setObjectName("ThinkTimeBox");
-  box.setWindowTitle("设置");
-  box.setLabelText("请输入电脑的思考时间(单位:毫秒)，\n思考时间越长电脑水平越高。");
-  box.setInputMode(QInputDialog::TextInput);
-  box.setTextValue(QString::number(think_time_));
-  if (box.exec() == QDialog::Accepted) think_time_ = parse_think_time_input(box.textValue().toStdString());
+  ThinkTimeBox box(think_time_, this);  // refuses what is not 1..3600000 ms
+  if (box.exec() == QDialog::Accepted) set_think_time(box.value());
 }
 
-void TA::open_help() { QDesktopServices::openUrl(QUrl::fromLocalFile(program_folder_ + "readme.txt")); }
+void TA::set_think_time(uint32_t ms) {
+  think_time_ = ms;
+  level_menu_->show_time(ms);
+  save_settings();
+}
+
+// The help file in a window of the program's own.
+void TA::open_help() {
+  if (!help_window_) help_window_ = new HelpWindow(this);
+  show_help(*help_window_, help_file_path(program_folder_), this);
+}
 
 void TA::show_about() { about_box_->exec(); }
 
@@ -632,21 +657,22 @@ void TA::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-// Minimise and maximise requests are dropped: the window returns to its
-// normal state.
-void TA::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::WindowStateChange &&
-      (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
-    QMetaObject::invokeMethod(this, [this] { setWindowState(Qt::WindowNoState); }, Qt::QueuedConnection);
-  QWidget::changeEvent(event);
-}
+// MORV.INI lives where app_paths says: beside the program in a build tree
+// that can be written, else (and always when installed) in the
+// configuration folder.
+QString TA::settings_home() const { return settings_folder_for(program_place(program_folder_), config_folder_); }
 
 void TA::load_settings() {
   Settings s{think_time_, numbers_action_->isChecked(), ponder_action_->isChecked(), free_move_action_->isChecked()};
-  if (!load_settings_file(settings_read_path(program_folder_.toStdString(), config_folder_.toStdString()), s)) return;
+  std::string path = settings_read_path(settings_home().toStdString(), config_folder_.toStdString());
+  // A program folder that cannot be written may still hold a copy to read.
+  if (!QFileInfo(QString::fromStdString(path)).isFile() && !runs_installed(program_place(program_folder_)))
+    path = (program_folder_ + "MORV.INI").toStdString();
+  if (!load_settings_file(path, s)) return;
   // Setting the marks runs no command handlers (those follow `triggered`);
   // the picture and the turn follow them here.
   think_time_ = s.think_time;
+  level_menu_->show_time(think_time_);
   numbers_action_->setChecked(s.show_board_number);
   ponder_action_->setChecked(s.opp_time_think);
   free_move_action_->setChecked(s.edit_mode);
@@ -658,9 +684,13 @@ void TA::load_settings() {
 void TA::save_settings() {
   const Settings s{think_time_, numbers_action_->isChecked(), ponder_action_->isChecked(),
                    free_move_action_->isChecked()};
-  const std::string path = settings_write_path(program_folder_.toStdString(), config_folder_.toStdString());
-  if (path.rfind(config_folder_.toStdString(), 0) == 0) QDir().mkpath(config_folder_);
-  save_settings_file(path, s);  // an unwritable file loses the settings, as a missing one keeps the defaults
+  const SaveOutcome outcome = qingshi::save_settings(settings_home().toStdString(), config_folder_.toStdString(), s);
+  // Where the settings went instead, or that they were lost: in the best-line
+  // panel, the widest, until the next search writes there; the whole text
+  // stays in the status bar's tooltip until a save goes as usual.
+  const QString message = QString::fromStdString(outcome.message);
+  if (!message.isEmpty()) status_bar_->setPanelText(BEST_PANEL, message);
+  status_bar_->setToolTip(message);
 }
 
 }  // namespace qingshi::ui

@@ -29,15 +29,20 @@ class QToolBar;
 namespace qingshi::ui {
 
 class BoardWidget;
+class HelpWindow;
+class LevelMenu;
 class MoveListPanel;
 class SearchRunner;
 class StatusBar;
 class TAboutBox;
 struct SearchOutcome;
 
-// Sizes of the window's parts in pixels.
+// Sizes of the window's parts in pixels; the board's at the window's first
+// size, and the least it may be made.
 constexpr int BOARD_WIDTH = 499;
 constexpr int BOARD_HEIGHT = 555;
+constexpr int BOARD_MIN_WIDTH = 360;  // the status bar's first five panels and a little of the last
+constexpr int BOARD_MIN_HEIGHT = 400;
 constexpr int COOLBAR_HEIGHT = 28;
 constexpr int STATUSBAR_HEIGHT = 20;
 
@@ -58,10 +63,11 @@ class TA : public QWidget {
   Q_OBJECT
 
  public:
-  // The program folder holds MORV.INI and readme.txt (default: the
-  // executable's folder); the configuration folder takes MORV.INI when the
-  // program folder cannot be written (default: the user's, "qingshi" in it).
-  // Both end with a separator.
+  // The program folder is where help and settings are looked for (default:
+  // the executable's folder; installed, app_paths finds readme.txt under the
+  // prefix); the configuration folder takes MORV.INI when the program runs
+  // installed or its folder cannot be written (default: the user's,
+  // "qingshi" in it). Both end with a separator.
   explicit TA(QWidget* parent = nullptr, const QString& program_folder = {}, const QString& config_folder = {});
   ~TA() override;
 
@@ -88,7 +94,6 @@ class TA : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
   void create_actions();
@@ -143,12 +148,18 @@ class TA : public QWidget {
   void pondering_changed();
   void near_jump_changed();
   void ask_think_time();
+  // A new think time (a level or the box): the level check follows, and the
+  // settings are saved.
+  void set_think_time(uint32_t ms);
   void open_help();
   void show_about();
   void cell_clicked(int cell);
   void drag_window();
 
+  QString settings_home() const;
   void load_settings();
+  // Saves MORV.INI; a save that went elsewhere or failed says so in the
+  // status bar.
   void save_settings();
 
   Game game_;
@@ -170,6 +181,8 @@ class TA : public QWidget {
   QToolBar* menu_bar_ = nullptr;
   QToolBar* command_bar_ = nullptr;
   TAboutBox* about_box_ = nullptr;
+  HelpWindow* help_window_ = nullptr;
+  LevelMenu* level_menu_ = nullptr;
 
   // Commands.
   QAction* new_game_action_ = nullptr;

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -56,7 +55,8 @@ bool match_key(std::string_view line, std::string_view key, uint32_t& value) {
 
 void apply_line(std::string_view line, Settings& s) {
   uint32_t v;
-  if (match_key(line, "SearchTimeInMs:", v)) s.think_time = v <= MAX_STORED_THINK_TIME ? v : DEFAULT_THINK_TIME;
+  if (match_key(line, "SearchTimeInMs:", v))
+    s.think_time = v >= MIN_STORED_THINK_TIME && v <= MAX_STORED_THINK_TIME ? v : DEFAULT_THINK_TIME;
   if (match_key(line, "ShowBoardNumber:", v)) s.show_board_number = v != 0;
   if (match_key(line, "OppTimeThink:", v)) s.opp_time_think = v != 0;
   if (match_key(line, "EditMode:", v)) s.edit_mode = v != 0;
@@ -174,15 +174,22 @@ SaveOutcome save_settings(const std::string& program_folder, const std::string& 
   return {false, "", one_line("设置无法保存: " + (problem.empty() ? error : problem + "; " + error))};
 }
 
-uint32_t parse_think_time_input(std::string_view text) {
+ThinkTimeInput parse_think_time_input(std::string_view text) {
+  size_t first = 0, last = text.size();
+  while (first < last && is_space(text[first])) ++first;
+  while (last > first && is_space(text[last - 1])) --last;
+  if (first == last) return {ThinkTimeError::Empty, 0};
+  const std::string_view number = text.substr(first, last - first);
   size_t pos = 0;
   bool negative;
   uint64_t magnitude;
-  if (!scan_decimal(text, pos, negative, magnitude)) return 0;
-  constexpr uint64_t LIMIT = uint64_t{1} << 31;  // clamp to the signed 32-bit range
-  int64_t v = negative ? -static_cast<int64_t>(std::min(magnitude, LIMIT))
-                       : static_cast<int64_t>(std::min(magnitude, LIMIT - 1));
-  return static_cast<uint32_t>(static_cast<int32_t>(v));
+  // Digits, after at most one sign, to the very end: no spaces inside, no
+  // decimals, no units.
+  if (!scan_decimal(number, pos, negative, magnitude) || pos != number.size())
+    return {ThinkTimeError::NotWholeNumber, 0};
+  if (negative || magnitude < MIN_STORED_THINK_TIME || magnitude > MAX_STORED_THINK_TIME)
+    return {ThinkTimeError::OutOfRange, 0};
+  return {ThinkTimeError::None, static_cast<uint32_t>(magnitude)};
 }
 
 }  // namespace qingshi

@@ -14,7 +14,10 @@
 namespace qingshi {
 
 constexpr uint32_t DEFAULT_THINK_TIME = 50;
-constexpr uint32_t MAX_STORED_THINK_TIME = 3600000;  // one hour; larger values read back as the default
+// Think times in ms: the box takes these and a stored value outside them
+// reads back as the default.
+constexpr uint32_t MIN_STORED_THINK_TIME = 1;
+constexpr uint32_t MAX_STORED_THINK_TIME = 3600000;  // one hour
 
 struct Settings {
   uint32_t think_time = DEFAULT_THINK_TIME;
@@ -67,9 +70,14 @@ struct SaveOutcome {
 // message starts "设置无法保存: ".
 SaveOutcome save_settings(const std::string& program_folder, const std::string& config_folder, const Settings& s);
 
-// The think time typed into the input box: a signed 32-bit decimal at the
-// start of the text (leading white space and a sign allowed, no digits give
-// 0), kept as its unsigned 32-bit pattern.
-uint32_t parse_think_time_input(std::string_view text);
+// The think time typed into the input box: a whole number of milliseconds
+// from MIN_STORED_THINK_TIME to MAX_STORED_THINK_TIME, with blanks allowed
+// around it and a sign before it. `ms` holds the value when `error` is None.
+enum class ThinkTimeError { None, Empty, NotWholeNumber, OutOfRange };
+struct ThinkTimeInput {
+  ThinkTimeError error = ThinkTimeError::Empty;
+  uint32_t ms = 0;
+};
+ThinkTimeInput parse_think_time_input(std::string_view text);
 
 }  // namespace qingshi

@@ -125,10 +125,38 @@ class BoardViewTest : public QObject {
     QPoint top = CellCentre(1, 0, size.width(), size.height());
     QPoint bottom = CellCentre(121, 0, size.width(), size.height());
     QPoint mid = CellCentre(61, 0, size.width(), size.height());
-    // The centre cell sits at the box's integer centre, give or take the one
-    // pixel a rounding error below the integer may cost after truncation.
-    QVERIFY(qAbs(mid.x() - size.width() / 2) <= 1 && qAbs(mid.y() - size.height() / 2) <= 1);
+    // The centre cell sits at the box's integer centre.
+    QCOMPARE(mid, QPoint(size.width() / 2, size.height() / 2));
     QVERIFY(qAbs((bottom.y() - top.y()) - 8.0 / 9.2 * s) <= 1.0);
+  }
+
+  // Cell 61 is at (W div 2, H div 2) at every size, though the sum that
+  // places it may fall a rounding error short of the integer.
+  void centreHoleAtTheCentreAtEverySize() {
+    int checked = 0;
+    for (int W = 100; W <= 2000; W += 3)
+      for (int H = 100; H <= 2000; H += 37) {
+        for (int rot = 0; rot < 6; ++rot)
+          if (CellCentre(61, rot, W, H) != QPoint(W / 2, H / 2))
+            QFAIL(qPrintable(QString("61 off the centre in %1 x %2, turned %3").arg(W).arg(H).arg(rot)));
+        ++checked;
+      }
+    QVERIFY(checked > 30000);
+  }
+
+  // At the window's first size every hole is where the plain truncation of
+  // the placing sums puts it, under every turn.
+  void placesAtTheFirstSizeAreThePlainTruncation() {
+    const long double row_sqrt3 = static_cast<double>(1.73205);
+    const long double u = 555 * (1.0L / 9.2L) * (1.0L / 1.73205L);
+    for (int rot = 0; rot < 6; ++rot)
+      for (int c = 1; c <= NUM_CELLS; ++c) {
+        int cell = c;
+        for (int k = 0; k < rot; ++k) cell = rotate60[cell];
+        const QPoint plain(int(u * cell_x[cell] * 0.5L + 249 - u * 13 * 0.5L),
+                           int(u * cell_row[cell] * 0.5L * row_sqrt3 + 277 - u * row_sqrt3 * 9 * 0.5L));
+        QCOMPARE(CellCentre(c, rot, 499, 555), plain);
+      }
   }
 
   void backgroundAtTheCorners() {
@@ -353,6 +381,74 @@ class BoardViewTest : public QObject {
     QVERIFY2(blue.blue() > 150 && blue.red() < 80, qPrintable(blue.name()));
     // The ball reaches well past the disc, close to the hole's edge.
     QVERIFY(pixel(img, CellCentre(62, 0, 499, 555) + QPoint(0, 12)).blue() > 60);
+  }
+
+  // At a device-pixel ratio the picture has the device's pixels, carries the
+  // ratio and shows everything in the same logical places.
+  void deviceResolution_data() {
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QSize>("pixels");
+    QTest::newRow("1") << 1.0 << QSize(499, 555);
+    QTest::newRow("1.25") << 1.25 << QSize(624, 694);
+    QTest::newRow("1.5") << 1.5 << QSize(749, 833);
+    QTest::newRow("2") << 2.0 << QSize(998, 1110);
+  }
+  void deviceResolution() {
+    QFETCH(double, ratio);
+    QFETCH(QSize, pixels);
+    BoardState st;
+    st.board = start_board(1);
+    st.selected = 113;
+    const QImage img = render_board(st, piece_pictures(ratio), BOX, song_font(12), ratio);
+    QCOMPARE(img.size(), pixels);
+    QCOMPARE(img.devicePixelRatio(), ratio);
+    auto at = [&](QPoint logical) { return img.pixelColor(qFloor(logical.x() * ratio), qFloor(logical.y() * ratio)); };
+    for (QPoint corner : {QPoint(0, 0), QPoint(498, 554)}) QCOMPARE(at(corner), rgb(80, 96, 160));
+    QCOMPARE(img.pixelColor(pixels.width() - 1, pixels.height() - 1), rgb(80, 96, 160));
+    QCOMPARE(at(CellCentre(61, 0, 499, 555)), fill_of(zone_colour[6]));
+    QCOMPARE(at(CellCentre(113, 0, 499, 555)), rgb(255, 255, 255));  // the selection square
+    const QColor orange = at(CellCentre(5, 0, 499, 555) + QPoint(2, 2));
+    QVERIFY2(orange.red() > 150 && orange.green() > 60 && orange.blue() < 80, qPrintable(orange.name()));
+  }
+
+  // Drawn at ratio 2, not enlarged: along a line through a hole's rim and
+  // through a piece, the device pixels 2k and 2k + 1 differ somewhere, which
+  // a picture enlarged from 499 x 555 never does.
+  void ratioTwoIsNoEnlargement() {
+    BoardState st = empty_state();
+    st.board[62] = 2;
+    const QImage img = render_board(st, piece_pictures(2.0), BOX, song_font(12), 2.0);
+    QCOMPARE(img.size(), BOX * 2);
+    auto split_pairs = [&](QPoint centre, int reach, bool across) {
+      int differing = 0;
+      for (int k = centre.x() - reach; k < centre.x() + reach; ++k) {
+        const QPoint a = across ? QPoint(2 * k, 2 * centre.y()) : QPoint(2 * centre.x(), 2 * (k - centre.x() + centre.y()));
+        const QPoint b = a + (across ? QPoint(1, 0) : QPoint(0, 1));
+        differing += img.pixelColor(a) != img.pixelColor(b);
+      }
+      return differing;
+    };
+    for (int cell : {61, 62}) {
+      const QPoint c = CellCentre(cell, 0, 499, 555);
+      QVERIFY2(split_pairs(c, 21, true) >= 4, qPrintable(QString("across %1").arg(cell)));
+      QVERIFY2(split_pairs(c, 21, false) >= 4, qPrintable(QString("down %1").arg(cell)));
+    }
+    // The piece pictures themselves are painted at 60 x 60.
+    const PiecePictures pics = piece_pictures(2.0);
+    QCOMPARE(pics[2].size(), QSize(60, 60));
+    QCOMPARE(pics[2].devicePixelRatio(), 2.0);
+    int differing = 0;
+    for (int x = 0; x < 60; x += 2) differing += pics[2].pixelColor(x, 30) != pics[2].pixelColor(x + 1, 30);
+    QVERIFY(differing >= 4);
+  }
+
+  // Pieces are painted for the board's size: 30 px at the first size, the
+  // piece's diameter on a larger board.
+  void piecePicturesFollowTheBoardSize() {
+    QCOMPARE(piece_picture_size(BoardScale(499, 555)), 30);
+    QCOMPARE(piece_picture_size(BoardScale(998, 1110)), 70);  // R = 2 x 20.109 - 5
+    QCOMPARE(piece_pictures(1.0, 64)[1].size(), QSize(64, 64));
+    QCOMPARE(piece_pictures(1.5, 64)[1].size(), QSize(96, 96));
   }
 
   void selectionSquareAndDestinationDots() {

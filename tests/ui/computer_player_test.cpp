@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -519,36 +520,78 @@ class ComputerPlayerTest : public QObject {
     QCOMPARE(board()->picture(), first);
   }
 
+  // The box takes whole numbers from 1 to 3600000 ms. Anything else shows a
+  // message that quotes the text, keeps the box open and the old time; the
+  // level check follows the time set.
   void thinkTimeBox_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("accept");
     QTest::addColumn<uint>("expected");
-    QTest::newRow("number") << "1500" << true << 1500u;
-    QTest::newRow("no digits") << "abc" << true << 0u;
-    QTest::newRow("negative") << "-5" << true << 4294967291u;
-    QTest::newRow("above one hour, kept") << "3600001" << true << 3600001u;
-    QTest::newRow("cancel") << "1500" << false << 50u;
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("level");
+    QTest::newRow("number") << "1500" << true << 1500u << "" << "";
+    QTest::newRow("one millisecond") << "1" << true << 1u << "" << "";
+    QTest::newRow("one hour") << "3600000" << true << 3600000u << "" << "";
+    QTest::newRow("a level's time") << "2000" << true << 2000u << "" << "Level4";
+    QTest::newRow("blanks around") << " 100 " << true << 100u << "" << "Level2";
+    QTest::newRow("full-width digits") << "５００" << true << 500u << "" << "Level3";
+    QTest::newRow("cancel") << "1500" << false << 50u << "" << "";
+    QTest::newRow("empty") << "" << true << 50u << "请输入思考时间：1 到 3600000 之间的整数(毫秒)。" << "";
+    QTest::newRow("text") << "abc" << true << 50u << "'abc' 不是整数：请输入 1 到 3600000 之间的整数(毫秒)。" << "";
+    QTest::newRow("decimal") << "1.5" << true << 50u << "'1.5' 不是整数：请输入 1 到 3600000 之间的整数(毫秒)。" << "";
+    QTest::newRow("space inside") << "1 000" << true << 50u << "'1 000' 不是整数：请输入 1 到 3600000 之间的整数(毫秒)。"
+                                  << "";
+    QTest::newRow("control character quoted") << "1\t2" << true << 50u
+                                              << "'1\\t2' 不是整数：请输入 1 到 3600000 之间的整数(毫秒)。" << "";
+    QTest::newRow("zero") << "0" << true << 50u << "'0' 超出范围：思考时间须为 1 到 3600000 毫秒(一小时)。" << "";
+    QTest::newRow("negative") << "-5" << true << 50u << "'-5' 超出范围：思考时间须为 1 到 3600000 毫秒(一小时)。" << "";
+    QTest::newRow("above one hour") << "3600001" << true << 50u
+                                    << "'3600001' 超出范围：思考时间须为 1 到 3600000 毫秒(一小时)。" << "";
+    QTest::newRow("beyond 32 bits") << "99999999999" << true << 50u
+                                    << "'99999999999' 超出范围：思考时间须为 1 到 3600000 毫秒(一小时)。" << "";
   }
   void thinkTimeBox() {
     QFETCH(QString, typed);
     QFETCH(bool, accept);
     QFETCH(uint, expected);
+    QFETCH(QString, message);
+    QFETCH(QString, level);
     open_window();
-    QString caption, prompt, initial;
+    QString caption, prompt, initial, shown;
+    bool stayed_open = false;
     QTimer::singleShot(0, this, [&] {
-      auto* box = w->findChild<QInputDialog*>("ThinkTimeBox");
+      auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
       QVERIFY(box);
+      QCOMPARE(box->objectName(), QStringLiteral("ThinkTimeBox"));
       caption = box->windowTitle();
       prompt = box->labelText();
       initial = box->textValue();
       box->setTextValue(typed);
-      accept ? box->accept() : box->reject();
+      if (!accept) return box->reject();
+      // A refused text brings up a message over the box, which is read and
+      // closed.
+      QTimer::singleShot(0, this, [&] {
+        if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          if (m->objectName() == QLatin1String("ThinkTimeError")) shown = m->text();
+          m->accept();
+        }
+      });
+      box->accept();
+      stayed_open = box->isVisible();
+      if (stayed_open) {
+        QCOMPARE(box->textValue(), typed);  // there to be corrected
+        box->reject();
+      }
     });
     cmd("N6")->trigger();
     QCOMPARE(caption, QStringLiteral("设置"));
     QCOMPARE(prompt, QStringLiteral("请输入电脑的思考时间(单位:毫秒)，\n思考时间越长电脑水平越高。"));
     QCOMPARE(initial, QStringLiteral("50"));
+    QCOMPARE(shown, message);
+    QCOMPARE(stayed_open, !message.isEmpty());
     QCOMPARE(w->think_time(), expected);
+    for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"})
+      QCOMPARE(cmd(name)->isChecked(), level == QLatin1String(name));
   }
 
   void aboutBox() {

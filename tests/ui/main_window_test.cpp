@@ -122,20 +122,74 @@ class MainWindowTest : public QObject {
     QVERIFY(board()->message().isEmpty());
   }
 
-  void fixedSizeAndLayout() {
+  // The window opens at 499 x 603 with the board at 499 x 555; it may be
+  // minimised, maximised and resized, and stays so.
+  void initialSizeAndLayout() {
+    QCOMPARE(w->size(), QSize(499, 603));
     QCOMPARE(board()->size(), QSize(499, 555));
     QCOMPARE(status_bar(*w)->height(), 20);
     QCOMPARE(child<QWidget>(*w, "CoolBar1")->height(), 28);
-    QCOMPARE(w->minimumSize(), w->maximumSize());
-    const QSize before = w->size();
-    w->resize(800, 800);
-    QCOMPARE(w->size(), before);
+    QVERIFY(w->minimumSize() != w->maximumSize());
+    w->resize(100, 100);  // no smaller than a board of 360 x 400
+    QCOMPARE(w->size(), QSize(360, 448));
+    QCOMPARE(board()->size(), QSize(360, 400));
+    w->resize(499, 603);
+    QCOMPARE(board()->size(), QSize(499, 555));
     const Qt::WindowFlags f = w->windowFlags();
-    QVERIFY(!(f & Qt::WindowMinimizeButtonHint));
-    QVERIFY(!(f & Qt::WindowMaximizeButtonHint));
+    QVERIFY(f & Qt::WindowMinimizeButtonHint);
+    QVERIFY(f & Qt::WindowMaximizeButtonHint);
     QVERIFY(f & Qt::WindowCloseButtonHint);
+    QVERIFY(!w->windowIcon().isNull());
     QVERIFY(w->findChildren<QMenuBar*>().isEmpty());
     QCOMPARE(board()->cursor().shape(), Qt::PointingHandCursor);
+    for (Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowMinimized}) {
+      w->setWindowState(state);
+      QCoreApplication::processEvents();  // nothing undoes the new state
+      QCOMPARE(w->windowState(), Qt::WindowStates(state));
+      w->setWindowState(Qt::WindowNoState);
+      QCoreApplication::processEvents();
+    }
+  }
+
+  // Resized, the board takes the extra room and the bars keep their
+  // heights; the picture follows: cell 61 at the board's centre, the scale s
+  // from the narrow side (H, or 1.2 W in a tall board), pieces where their
+  // holes are, clicks on the cells they show.
+  void resizedBoard_data() {
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<double>("s");
+    QTest::newRow("larger, height narrow") << QSize(800, 900) << 852.0;
+    QTest::newRow("wide") << QSize(1000, 600) << 552.0;
+    QTest::newRow("tall, width narrow") << QSize(600, 1000) << 720.0;
+  }
+  void resizedBoard() {
+    QFETCH(QSize, window);
+    QFETCH(double, s);
+    two_people();
+    w->resize(window);
+    QCOMPARE(w->size(), window);
+    const QSize box(window.width(), window.height() - 48);
+    QCOMPARE(board()->size(), box);
+    QCOMPARE(status_bar(*w)->height(), 20);
+    QCOMPARE(child<QWidget>(*w, "CoolBar1")->height(), 28);
+    QCOMPARE(double(BoardScale(box.width(), box.height()).s), s);
+    QCOMPARE(board()->CellCentre(61), QPoint(box.width() / 2, box.height() / 2));
+    const QPoint top = board()->CellCentre(1), bottom = board()->CellCentre(121);
+    QVERIFY(qAbs((bottom.y() - top.y()) - 8.0 / 9.2 * s) <= 1.0);
+    QCOMPARE(top.x(), box.width() / 2);
+    // The picture is drawn at the new size (on the next paint at the latest).
+    board()->repaint();
+    QCOMPARE(board()->picture().size(), box);
+    const QImage pic = board()->picture();
+    const QColor zone = win_colour(zone_colour[size_t(cell_zone[61])]);
+    QCOMPARE(pic.pixelColor(board()->CellCentre(61)),
+             QColor(int(zone.red() * 0.75), int(zone.green() * 0.75), int(zone.blue() * 0.75)));
+    const QColor orange = pic.pixelColor(top);
+    QVERIFY2(orange.red() > 150 && orange.blue() < 80, qPrintable(orange.name()));
+    QCOMPARE(pic.pixelColor(0, 0), win_colour(BACKGROUND_COLOUR));
+    // A click lands on the cell under the pointer.
+    click(113);
+    QCOMPARE(board()->selected(), 113);
   }
 
   void statusPanels() {
@@ -169,11 +223,12 @@ class MainWindowTest : public QObject {
     QTest::newRow("CompBlue") << "CompBlue" << "电脑接管蓝方" << "计算机执蓝方" << true << true << QKeySequence();
     QTest::newRow("CompBoth") << "CompBoth" << "电脑对弈" << "电脑执双方对弈" << true << false << QKeySequence();
     QTest::newRow("StopThink") << "StopThink" << "停止思考立即出招" << "电脑停止思考立即出招" << false << true
-                               << QKeySequence();
+                               << QKeySequence(Qt::Key_Space);
     QTest::newRow("ShowBoardNb") << "ShowBoardNb" << "显示棋盘坐标" << "显示棋盘坐标位置" << true << true
-                                 << QKeySequence();
+                                 << QKeySequence(Qt::Key_N);
     QTest::newRow("ActPass") << "ActPass" << "当前方Pass" << "当前方Pass一手" << false << true << QKeySequence();
-    QTest::newRow("Act60") << "Act60" << "棋盘逆时针旋转" << "棋盘逆时针旋转60度" << false << true << QKeySequence();
+    QTest::newRow("Act60") << "Act60" << "棋盘逆时针旋转" << "棋盘逆时针旋转60度" << false << true
+                           << QKeySequence(Qt::Key_R);
     QTest::newRow("Action1") << "Action1" << "电脑利用对手时间思考(&B)" << "启用对手时间思考功能" << true << true
                              << QKeySequence();
     QTest::newRow("ActUndo") << "ActUndo" << "悔棋" << "悔棋：收回上一步" << false << true
@@ -253,8 +308,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(action_names(menu("G1")->actions()),
              QStringList({"N1v11", "NewGame2", "-", "ActOpen", "ActSave", "-", "ActCopyPosition", "ActPastePosition",
                           "-", "ActUndo", "ActRedo", "-", "StopThink", "Pass1", "ActHint", "-", "X1"}));
-    QCOMPARE(action_names(menu("S1")->actions()), QStringList({"CompRed", "CompBlue", "CompBoth", "-", "N6", "-",
-                                                               "Action1", "miNearJump", "-", "N13"}));
+    QCOMPARE(action_names(menu("S1")->actions()),
+             QStringList({"CompRed", "CompBlue", "CompBoth", "-", "miLevel", "N6", "-", "Action1", "miNearJump", "-",
+                          "N13"}));
+    QCOMPARE(action_names(menu("LevelMenu")->actions()),
+             QStringList({"Level1", "Level2", "Level3", "Level4", "Level5", "-", "LevelCustom"}));
     QCOMPARE(action_names(menu("S2")->actions()),
              QStringList({"ShowBoardNb", "Act60", "-", "ActMoveList", "ActAnimate"}));
     QCOMPARE(action_names(menu("H1")->actions()), QStringList({"N16", "N17"}));
@@ -540,6 +598,12 @@ class MainWindowTest : public QObject {
   // side's rings on the screen until the next repaint.
   void blink() {
     two_people();
+    // The test blinks by hand: the real timer stops, and a tick it may have
+    // given already is undone by a repaint and a second step.
+    child<QTimer>(*w, "Timer3")->stop();
+    if (board()->blink_toggle()) board()->blink();
+    board()->refresh();
+    QVERIFY(!board()->blink_toggle() && board()->rings().empty());
     const QImage picture = board()->picture();
     board()->blink();
     QVERIFY(board()->blink_toggle());

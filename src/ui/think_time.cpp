@@ -1,0 +1,113 @@
+#include "ui/think_time.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include "util/text.h"
+
+namespace qingshi::ui {
+
+namespace {
+
+// Full-width digits, signs and the ideographic space, as a Chinese input
+// method types them, read as their ASCII forms.
+QString ascii_forms(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u >= 0xFF01 && u <= 0xFF5E)
+      out += QChar(char16_t(u - 0xFF01 + 0x21));
+    else if (u == 0x3000)
+      out += QLatin1Char(' ');
+    else
+      out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+int level_of(uint32_t ms) {
+  for (size_t k = 0; k < THINK_LEVELS.size(); ++k)
+    if (THINK_LEVELS[k].ms == ms) return static_cast<int>(k);
+  return -1;
+}
+
+QString think_time_text(uint32_t ms) {
+  if (ms >= 1000 && ms % 1000 == 0) return QStringLiteral("%1 秒").arg(ms / 1000);
+  return QStringLiteral("%1 毫秒").arg(ms);
+}
+
+LevelMenu::LevelMenu(QWidget* parent) : QMenu("难度(&D)", parent), group_(new QActionGroup(this)) {
+  setObjectName("LevelMenu");
+  menuAction()->setObjectName("miLevel");
+  group_->setObjectName("LevelGroup");
+  group_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+  for (size_t k = 0; k < THINK_LEVELS.size(); ++k) {
+    const ThinkLevel& level = THINK_LEVELS[k];
+    QAction* a = addAction(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(level.caption), think_time_text(level.ms)));
+    a->setObjectName(level.name);
+    a->setCheckable(true);
+    group_->addAction(a);
+    levels_[k] = a;
+    const uint32_t ms = level.ms;
+    connect(a, &QAction::triggered, this, [this, ms] { emit levelChosen(ms); });
+  }
+  addSeparator();
+  QAction* custom = addAction("自定义…");
+  custom->setObjectName("LevelCustom");
+  connect(custom, &QAction::triggered, this, &LevelMenu::customRequested);
+}
+
+void LevelMenu::show_time(uint32_t ms) {
+  const int level = level_of(ms);
+  // An exclusive group lets a check mark go only when set from code.
+  for (size_t k = 0; k < levels_.size(); ++k) levels_[k]->setChecked(static_cast<int>(k) == level);
+}
+
+QString think_time_error_text(const ThinkTimeInput& input, const QString& typed) {
+  const QString quoted = QString::fromStdString(quoted_input(typed.toStdString()));
+  const QString range = QStringLiteral("%1 到 %2").arg(MIN_STORED_THINK_TIME).arg(MAX_STORED_THINK_TIME);
+  switch (input.error) {
+    case ThinkTimeError::None: return {};
+    case ThinkTimeError::Empty: return QStringLiteral("请输入思考时间：%1 之间的整数(毫秒)。").arg(range);
+    case ThinkTimeError::NotWholeNumber:
+      return QStringLiteral("%1 不是整数：请输入 %2 之间的整数(毫秒)。").arg(quoted, range);
+    case ThinkTimeError::OutOfRange:
+      return QStringLiteral("%1 超出范围：思考时间须为 %2 毫秒(一小时)。").arg(quoted, range);
+  }
+  return {};
+}
+
+ThinkTimeBox::ThinkTimeBox(uint32_t current_ms, QWidget* parent) : QInputDialog(parent), value_(current_ms) {
+  setObjectName("ThinkTimeBox");
+  setWindowTitle("设置");
+  setLabelText("请输入电脑的思考时间(单位:毫秒)，\n思考时间越长电脑水平越高。");
+  setInputMode(QInputDialog::TextInput);
+  setTextValue(QString::number(current_ms));
+}
+
+void ThinkTimeBox::done(int result) {
+  if (result == QDialog::Accepted) {
+    const QString typed = textValue();
+    const ThinkTimeInput input = parse_think_time_input(ascii_forms(typed).toStdString());
+    if (input.error != ThinkTimeError::None) {
+      QMessageBox message(QMessageBox::Warning, "设置", think_time_error_text(input, typed), QMessageBox::Ok, this);
+      message.setObjectName("ThinkTimeError");
+      message.exec();
+      // The box stays open for a correction; Cancel keeps the old time.
+      if (auto* edit = findChild<QLineEdit*>()) {
+        edit->setFocus();
+        edit->selectAll();
+      }
+      return;
+    }
+    value_ = input.ms;
+  }
+  QInputDialog::done(result);
+}
+
+}  // namespace qingshi::ui

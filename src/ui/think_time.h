@@ -1,0 +1,84 @@
+// The computer's think time: the five named levels of the 难度 submenu and
+// the think-time box, which takes whole numbers of milliseconds only.
+#pragma once
+
+#include <QInputDialog>
+#include <QMenu>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+#include "ui/settings_file.h"
+
+class QAction;
+class QActionGroup;
+
+namespace qingshi::ui {
+
+struct ThinkLevel {
+  const char* name;     // object name of its menu item
+  const char* caption;  // the level's name; the menu adds the time
+  uint32_t ms;
+};
+
+constexpr std::array<ThinkLevel, 5> THINK_LEVELS{{
+    {"Level1", "入门", 20},
+    {"Level2", "初级", 100},
+    {"Level3", "中级", 500},
+    {"Level4", "高级", 2000},
+    {"Level5", "大师", 10000},
+}};
+
+// The level whose think time is `ms`, -1 for a custom time.
+int level_of(uint32_t ms);
+
+// "20 毫秒", "2 秒": a think time as the menu shows it.
+QString think_time_text(uint32_t ms);
+
+// The 难度 submenu ("LevelMenu", its entry in the Settings menu "miLevel"):
+// the five levels as one exclusive group ("LevelGroup"), then 自定义…
+// ("LevelCustom"). Choosing a level or 自定义… only emits; the window sets
+// the time and calls show_time.
+class LevelMenu : public QMenu {
+  Q_OBJECT
+
+ public:
+  explicit LevelMenu(QWidget* parent = nullptr);
+
+  // Checks the level with this think time; a custom time checks none.
+  void show_time(uint32_t ms);
+  QActionGroup* group() const { return group_; }
+
+ signals:
+  void levelChosen(uint32_t ms);
+  void customRequested();
+
+ private:
+  QActionGroup* group_;
+  std::array<QAction*, THINK_LEVELS.size()> levels_{};
+};
+
+// Why typed text is no think time, in one line that quotes it; empty when
+// the input holds a valid time.
+QString think_time_error_text(const ThinkTimeInput& input, const QString& typed);
+
+// The think-time box ("ThinkTimeBox"): a text box that starts with the
+// current time. OK with anything but a whole number from 1 to 3600000 shows
+// the reason in a message box ("ThinkTimeError") and leaves the box open
+// with the text selected; Cancel keeps the old time.
+class ThinkTimeBox : public QInputDialog {
+  Q_OBJECT
+
+ public:
+  ThinkTimeBox(uint32_t current_ms, QWidget* parent = nullptr);
+
+  // The accepted time; meaningful after exec() returned Accepted.
+  uint32_t value() const { return value_; }
+
+  void done(int result) override;
+
+ private:
+  uint32_t value_;
+};
+
+}  // namespace qingshi::ui
