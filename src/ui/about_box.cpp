@@ -1,5 +1,7 @@
 #include "ui/about_box.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -14,7 +16,6 @@ TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
   setObjectName("AboutBox");
-  setWindowTitle("青石跳棋");
   setFont(song_font(13));
   setFixedSize(372, 135);
   setModal(true);
@@ -25,12 +26,9 @@ TAboutBox::TAboutBox(QWidget* parent)
   // Painted at the screen's device pixels, not enlarged.
   ProgramIcon->setPixmap(program_icon().pixmap(QSize(ABOUT_ICON_SIZE, ABOUT_ICON_SIZE), devicePixelRatioF()));
 
-  ProductName = new QLabel("青石跳棋", this);
+  ProductName = new QLabel(this);
   ProductName->setObjectName("ProductName");
   ProductName->setGeometry(76, 16, 200, 25);
-  QFont title = song_font(25);
-  title.setBold(true);
-  ProductName->setFont(title);
 
   Version = new QLabel("Ver2.1 Build 2188", this);
   Version->setObjectName("Version");
@@ -40,13 +38,33 @@ TAboutBox::TAboutBox(QWidget* parent)
   tahoma.setPixelSize(13);
   Version->setFont(tahoma);
 
-  BitBtn1 = new QPushButton(close_glyph_set(), "关闭", this);
+  BitBtn1 = new QPushButton(close_glyph_set(), QString(), this);
   BitBtn1->setObjectName("BitBtn1");
   BitBtn1->setGeometry(280, 20, 75, 25);
   BitBtn1->setDefault(true);
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+  retranslate();
 
   if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+}
+
+void TAboutBox::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) retranslate();
+  QDialog::changeEvent(event);
+}
+
+void TAboutBox::retranslate() {
+  // The product's name in the language in force: 青石跳棋, Qingshi Checkers.
+  setWindowTitle(tr("青石跳棋"));
+  ProductName->setText(tr("青石跳棋"));
+  // 25 pixels, bold; a longer name takes a smaller size that fits the label.
+  QFont title = song_font(25);
+  title.setBold(true);
+  while (title.pixelSize() > 12 &&
+         QFontMetrics(title).horizontalAdvance(ProductName->text()) > ProductName->width())
+    title.setPixelSize(title.pixelSize() - 1);
+  ProductName->setFont(title);
+  BitBtn1->setText(tr("关闭"));
 }
 
 }  // namespace qingshi::ui

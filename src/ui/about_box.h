@@ -1,4 +1,5 @@
-// The About box: product name, version and a close button.
+// The About box: product name, version and a close button, in the language
+// in force.
 #pragma once
 
 #include <QDialog>
@@ -18,6 +19,12 @@ class TAboutBox : public QDialog {
   QLabel* ProductName = nullptr;
   QLabel* Version = nullptr;
   QPushButton* BitBtn1 = nullptr;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void retranslate();
 };
 
 }  // namespace qingshi::ui

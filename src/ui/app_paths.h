@@ -14,6 +14,10 @@ namespace qingshi::ui {
 // it to QGuiApplication::setDesktopFileName.
 extern const char* const APP_ID;
 
+// The view settings (move list, animation, language), kept apart from
+// MORV.INI in the configuration folder.
+inline constexpr const char* VIEW_SETTINGS_FILE = "view.ini";
+
 // What the decisions below depend on. The file-system functions at the end
 // fill it in; tests give it directly.
 struct ProgramPlace {

@@ -205,6 +205,9 @@ void draw_banner(QPainter& canvas, QSize size, const QString& text) {
   QFont font = canvas.font();
   font.setPixelSize(TEXT_PX);
   font.setBold(true);
+  // A long text (a team's result in English) takes a smaller size that fits.
+  while (font.pixelSize() > 12 && QFontMetrics(font).horizontalAdvance(text) + 2 * PAD_X > size.width() - 8)
+    font.setPixelSize(font.pixelSize() - 1);
   canvas.setFont(font);
   const QFontMetrics fm(font);
   const int w = fm.horizontalAdvance(text) + 2 * PAD_X, h = fm.height() + 2 * PAD_Y;

@@ -105,7 +105,8 @@ std::vector<Ring> blink_rings(int player, bool light);
 void draw_rings(QPainter& canvas, const std::vector<Ring>& rings, int rotation, QSize size);
 
 // A message over the picture: large bold white text on a dark, translucent
-// box in the middle of the board, in the painter's font family.
+// box in the middle of the board, in the painter's font family; 36 pixels,
+// smaller when the text would not fit the board's width.
 void draw_banner(QPainter& canvas, QSize size, const QString& text);
 
 }  // namespace qingshi::ui

@@ -1,8 +1,10 @@
 // The Chinese names of the players and teams, and the texts the window shows
-// for the side to move and the result.
+// for the side to move and the result, each in the language in force
+// (translated in the context "qingshi::ui::GameTexts").
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include "game/game.h"
 
@@ -22,7 +24,9 @@ QString to_move_text(int player);
 // "红方胜", "蓝方胜", "红蓝队胜", "绿朱队胜", "和棋"; empty for no result.
 QString result_message(Result result);
 
-// Shown where the side to move stood once the game has a result.
-inline const char* GAME_OVER_TEXT = "对局结束";
+// Shown where the side to move stood once the game has a result: the source
+// text, and game_over_text() in the language in force.
+inline const char* GAME_OVER_TEXT = QT_TRANSLATE_NOOP("qingshi::ui::GameTexts", "对局结束");
+QString game_over_text();
 
 }  // namespace qingshi::ui

@@ -1,5 +1,6 @@
 #include "ui/help_window.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -22,30 +23,42 @@ constexpr qint64 MAX_HELP_BYTES = 4 * 1024 * 1024;
 
 HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent, Qt::Window), text_(new QTextBrowser(this)) {
   setObjectName("HelpWindow");
-  setWindowTitle("青石跳棋 帮助");
   text_->setObjectName("HelpText");
   text_->setOpenLinks(false);  // plain text: nothing to follow
   text_->setLineWrapMode(QTextEdit::WidgetWidth);
   // A Song face: its Latin letters are half as wide as its Chinese ones, so
   // the columns of the text line up.
   text_->setFont(song_font(14));
-  auto* close = new QPushButton("关闭", this);
-  close->setObjectName("HelpClose");
-  connect(close, &QPushButton::clicked, this, &QDialog::close);
+  close_ = new QPushButton(this);
+  close_->setObjectName("HelpClose");
+  connect(close_, &QPushButton::clicked, this, &QDialog::close);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttons->addWidget(close);
+  buttons->addWidget(close_);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(text_, 1);
   layout->addLayout(buttons);
   resize(600, 640);
+  retranslate();
+}
+
+void HelpWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) retranslate();
+  QDialog::changeEvent(event);
+}
+
+// The help text itself is readme.txt as it is.
+void HelpWindow::retranslate() {
+  setWindowTitle(tr("青石跳棋 帮助"));
+  close_->setText(tr("关闭"));
 }
 
 bool HelpWindow::load(const QString& path, QString* error) {
   QFile file(path);
   if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-    if (error) *error = QFileInfo::exists(path) && !QFileInfo(path).isFile() ? "不是文件" : file.errorString();
+    if (error)
+      *error = QFileInfo::exists(path) && !QFileInfo(path).isFile() ? tr("不是文件") : file.errorString();
     return false;
   }
   const QByteArray bytes = file.read(MAX_HELP_BYTES);
@@ -62,10 +75,10 @@ bool HelpWindow::load(const QString& path, QString* error) {
 void show_help(HelpWindow& window, const QString& path, QWidget* parent) {
   QString error;
   if (!window.load(path, &error)) {
-    QMessageBox box(QMessageBox::Warning, "帮助", QStringLiteral("找不到帮助文件：%1").arg(path), QMessageBox::Ok,
-                    parent);
+    QMessageBox box(QMessageBox::Warning, HelpWindow::tr("帮助"),
+                    HelpWindow::tr("找不到帮助文件：%1").arg(path), QMessageBox::Ok, parent);
     box.setObjectName("HelpMissing");
-    if (QFileInfo::exists(path)) box.setText(QStringLiteral("无法读取帮助文件：%1 (%2)").arg(path, error));
+    if (QFileInfo::exists(path)) box.setText(HelpWindow::tr("无法读取帮助文件：%1 (%2)").arg(path, error));
     box.exec();
     return;
   }

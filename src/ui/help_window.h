@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 
+class QPushButton;
 class QTextBrowser;
 
 namespace qingshi::ui {
@@ -23,8 +24,14 @@ class HelpWindow : public QDialog {
   const QString& path() const { return path_; }
   QTextBrowser* text() const { return text_; }
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  void retranslate();
+
   QTextBrowser* text_;
+  QPushButton* close_;
   QString path_;
 };
 

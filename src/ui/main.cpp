@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ui/app_paths.h"
+#include "ui/language.h"
 #include "ui/main_window.h"
 #include "ui/record_commands.h"
 
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("跳棋");
   QApplication::setDesktopFileName(qingshi::ui::APP_ID);  // ties the window to its desktop entry and icon
   QApplication::setFont(qingshi::ui::song_font(12));
+  // The language kept in view.ini, else the system's: before the window, so
+  // that it opens in it.
+  qingshi::ui::start_language(qingshi::ui::user_config_folder());
   qingshi::ui::TA A;
   A.show();
   // A bad record gets its message over a new game.

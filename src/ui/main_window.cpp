@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QScreen>
@@ -12,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -35,6 +37,20 @@ constexpr int DECISIVE_SCORE = 5000;
 
 constexpr int MENU_BUTTON_WIDTH = 43, MENU_BUTTON_HEIGHT = 20;
 constexpr int TOOL_BUTTON_WIDTH = 25, TOOL_BUTTON_HEIGHT = 24;
+constexpr int TURN_PANEL_WIDTH = 88;
+
+// Texts set again at a language change.
+const char* const WINDOW_TITLE = QT_TRANSLATE_NOOP("qingshi::ui::TA", "青石跳棋");
+const char* const SPEED_LABEL = QT_TRANSLATE_NOOP("qingshi::ui::TA", "时.速");
+const char* const TURN_LABEL = QT_TRANSLATE_NOOP("qingshi::ui::TA", "当前");
+const char* const BEST_LABEL = QT_TRANSLATE_NOOP("qingshi::ui::TA", "最佳");
+// The settings library writes its messages in Chinese; the window translates
+// their fixed start.
+const char* const SAVE_MESSAGE_STARTS[] = {QT_TRANSLATE_NOOP("qingshi::ui::TA", "设置已改存到 "),
+                                           QT_TRANSLATE_NOOP("qingshi::ui::TA", "设置无法保存: ")};
+
+// A caption as a button shows it: without its accelerator mark.
+QString shown_caption(QString text) { return text.remove(QLatin1Char('&')); }
 
 }  // namespace
 
@@ -102,11 +118,10 @@ TA::~TA() { search_.reset(); }
 
 // --- Construction -------------------------------------------------------------
 
-QAction* TA::make_action(const char* name, const QString& caption, const QString& hint, int icon, bool checkable) {
-  auto* a = new QAction(caption, this);
+QAction* TA::make_action(const char* name, const char* caption, const char* hint, int icon, bool checkable) {
+  auto* a = new QAction(this);
   a->setObjectName(name);
-  a->setToolTip(hint);
-  a->setStatusTip(hint);
+  set_action_texts(a, staticMetaObject.className(), caption, hint);
   if (icon >= 0) a->setIcon(tool_icon_set(icon));  // painted per size: sharp at any scale
   a->setCheckable(checkable);
   a->setIconVisibleInMenu(true);
@@ -114,19 +129,29 @@ QAction* TA::make_action(const char* name, const QString& caption, const QString
 }
 
 void TA::create_actions() {
-  new_game_action_ = make_action("NewGame1", "新游戏 (1v1)", "重新开始游戏", 0, false);
-  new_team_game_action_ = make_action("NewGame2", "新游戏 (2v2)", "重新开始2v2游戏", 1, false);
-  computer_red_action_ = make_action("CompRed", "电脑接管红方", "计算机执红方", 2, true);
-  computer_blue_action_ = make_action("CompBlue", "电脑接管蓝方", "计算机执蓝方", 3, true);
-  computer_both_action_ = make_action("CompBoth", "电脑对弈", "电脑执双方对弈", -1, true);
-  stop_action_ = make_action("StopThink", "停止思考立即出招", "电脑停止思考立即出招", 8, false);
-  numbers_action_ = make_action("ShowBoardNb", "显示棋盘坐标", "显示棋盘坐标位置", 6, true);
-  pass_action_ = make_action("ActPass", "当前方Pass", "当前方Pass一手", 7, false);
-  rotate_action_ = make_action("Act60", "棋盘逆时针旋转", "棋盘逆时针旋转60度", 5, false);
-  ponder_action_ = make_action("Action1", "电脑利用对手时间思考(&B)", "启用对手时间思考功能", 4, true);
-  undo_action_ = make_action("ActUndo", "悔棋", "悔棋：收回上一步", UNDO_ICON, false);
+  new_game_action_ =
+      make_action("NewGame1", QT_TR_NOOP("新游戏 (1v1)"), QT_TR_NOOP("重新开始游戏"), 0, false);
+  new_team_game_action_ =
+      make_action("NewGame2", QT_TR_NOOP("新游戏 (2v2)"), QT_TR_NOOP("重新开始2v2游戏"), 1, false);
+  computer_red_action_ =
+      make_action("CompRed", QT_TR_NOOP("电脑接管红方"), QT_TR_NOOP("计算机执红方"), 2, true);
+  computer_blue_action_ =
+      make_action("CompBlue", QT_TR_NOOP("电脑接管蓝方"), QT_TR_NOOP("计算机执蓝方"), 3, true);
+  computer_both_action_ =
+      make_action("CompBoth", QT_TR_NOOP("电脑对弈"), QT_TR_NOOP("电脑执双方对弈"), -1, true);
+  stop_action_ =
+      make_action("StopThink", QT_TR_NOOP("停止思考立即出招"), QT_TR_NOOP("电脑停止思考立即出招"), 8, false);
+  numbers_action_ =
+      make_action("ShowBoardNb", QT_TR_NOOP("显示棋盘坐标"), QT_TR_NOOP("显示棋盘坐标位置"), 6, true);
+  pass_action_ = make_action("ActPass", QT_TR_NOOP("当前方Pass"), QT_TR_NOOP("当前方Pass一手"), 7, false);
+  rotate_action_ =
+      make_action("Act60", QT_TR_NOOP("棋盘逆时针旋转"), QT_TR_NOOP("棋盘逆时针旋转60度"), 5, false);
+  ponder_action_ = make_action("Action1", QT_TR_NOOP("电脑利用对手时间思考(&B)"),
+                               QT_TR_NOOP("启用对手时间思考功能"), 4, true);
+  undo_action_ = make_action("ActUndo", QT_TR_NOOP("悔棋"), QT_TR_NOOP("悔棋：收回上一步"), UNDO_ICON, false);
   undo_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  redo_action_ = make_action("ActRedo", "还原", "还原：重走收回的一步", REDO_ICON, false);
+  redo_action_ =
+      make_action("ActRedo", QT_TR_NOOP("还原"), QT_TR_NOOP("还原：重走收回的一步"), REDO_ICON, false);
   redo_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
 
   // Checking one computer side unchecks the others; all may be unchecked.
@@ -157,9 +182,10 @@ void TA::create_actions() {
   addActions({stop_action_, rotate_action_, numbers_action_});
 }
 
-QAction* TA::bound_item(const char* name, const QString& caption, QAction* command) {
-  auto* item = new QAction(caption, this);
+QAction* TA::bound_item(const char* name, const char* caption, QAction* command) {
+  auto* item = new QAction(this);
   item->setObjectName(name);
+  set_action_texts(item, staticMetaObject.className(), caption);
   item->setEnabled(command->isEnabled());
   item->setVisible(command->isVisible());
   connect(item, &QAction::triggered, command, &QAction::trigger);
@@ -172,16 +198,18 @@ QAction* TA::bound_item(const char* name, const QString& caption, QAction* comma
 
 void TA::create_menus() {
   auto separator = [](QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(name); };
-  auto item = [this](QMenu* menu, const char* name, const QString& caption) {
-    auto* a = new QAction(caption, this);
+  auto item = [this](QMenu* menu, const char* name, const char* caption) {
+    auto* a = new QAction(this);
     a->setObjectName(name);
+    set_action_texts(a, staticMetaObject.className(), caption);
     menu->addAction(a);
     return a;
   };
 
-  game_menu_ = new QMenu("&G游戏", this);
+  game_menu_ = new QMenu(this);
+  set_action_texts(game_menu_->menuAction(), staticMetaObject.className(), QT_TR_NOOP("&G游戏"));
   game_menu_->setObjectName("G1");
-  QAction* new_game_item = bound_item("N1v11", "新游戏(&N)", new_game_action_);
+  QAction* new_game_item = bound_item("N1v11", QT_TR_NOOP("新游戏(&N)"), new_game_action_);
   new_game_item->setShortcut(QKeySequence(Qt::Key_F2));
   game_menu_->addAction(new_game_item);
   game_menu_->addAction(new_team_game_action_);  // N2v21
@@ -190,13 +218,14 @@ void TA::create_menus() {
   game_menu_->addAction(redo_action_);
   separator(game_menu_, "N18");
   game_menu_->addAction(stop_action_);  // N15
-  game_menu_->addAction(bound_item("Pass1", "当前方Pass一手", pass_action_));
+  game_menu_->addAction(bound_item("Pass1", QT_TR_NOOP("当前方Pass一手"), pass_action_));
   separator(game_menu_, "N2");
-  exit_action_ = item(game_menu_, "X1", "退出(&X)");
+  exit_action_ = item(game_menu_, "X1", QT_TR_NOOP("退出(&X)"));
   exit_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(exit_action_, &QAction::triggered, this, &QWidget::close);
 
-  settings_menu_ = new QMenu("&O设置", this);
+  settings_menu_ = new QMenu(this);
+  set_action_texts(settings_menu_->menuAction(), staticMetaObject.className(), QT_TR_NOOP("&O设置"));
   settings_menu_->setObjectName("S1");
   settings_menu_->addAction(computer_red_action_);   // N3
   settings_menu_->addAction(computer_blue_action_);  // N4
@@ -208,29 +237,37 @@ void TA::create_menus() {
   connect(level_menu_, &LevelMenu::levelChosen, this, &TA::set_think_time);
   connect(level_menu_, &LevelMenu::customRequested, this, &TA::ask_think_time);
   level_menu_->show_time(think_time_);
-  think_time_action_ = item(settings_menu_, "N6", "设置电脑思考时间(&L)");
+  think_time_action_ = item(settings_menu_, "N6", QT_TR_NOOP("设置电脑思考时间(&L)"));
   connect(think_time_action_, &QAction::triggered, this, &TA::ask_think_time);
   separator(settings_menu_, "N7");
   settings_menu_->addAction(ponder_action_);  // miBackThink
-  near_jump_action_ = item(settings_menu_, "miNearJump", "使用传统的一子跳规则(&O)");
+  near_jump_action_ = item(settings_menu_, "miNearJump", QT_TR_NOOP("使用传统的一子跳规则(&O)"));
   near_jump_action_->setCheckable(true);
   connect(near_jump_action_, &QAction::triggered, this, &TA::near_jump_changed);
   separator(settings_menu_, "N12");
   // Edit mode: read at each click, so it needs no handler.
-  free_move_action_ = item(settings_menu_, "N13", "允许随意移动棋子(&E)");
+  free_move_action_ = item(settings_menu_, "N13", QT_TR_NOOP("允许随意移动棋子(&E)"));
   free_move_action_->setCheckable(true);
+  // The language: 跟随系统, 中文 or English, applied at once.
+  separator(settings_menu_, "N22");
+  language_menu_ = new LanguageMenu(this);
+  settings_menu_->addMenu(language_menu_);
+  language_menu_->show_choice(language_choice());
+  connect(language_menu_, &LanguageMenu::languageChosen, this, &TA::language_chosen);
 
-  view_menu_ = new QMenu("&V显示", this);
+  view_menu_ = new QMenu(this);
+  set_action_texts(view_menu_->menuAction(), staticMetaObject.className(), QT_TR_NOOP("&V显示"));
   view_menu_->setObjectName("S2");
   view_menu_->addAction(numbers_action_);  // N8
   view_menu_->addAction(rotate_action_);   // N9
 
-  help_menu_ = new QMenu("&H帮助", this);
+  help_menu_ = new QMenu(this);
+  set_action_texts(help_menu_->menuAction(), staticMetaObject.className(), QT_TR_NOOP("&H帮助"));
   help_menu_->setObjectName("H1");
-  help_action_ = item(help_menu_, "N16", "帮助(&C)");
+  help_action_ = item(help_menu_, "N16", QT_TR_NOOP("帮助(&C)"));
   help_action_->setShortcut(QKeySequence(Qt::Key_F1));
   connect(help_action_, &QAction::triggered, this, &TA::open_help);
-  about_action_ = item(help_menu_, "N17", "关于(&A)");
+  about_action_ = item(help_menu_, "N17", QT_TR_NOOP("关于(&A)"));
   connect(about_action_, &QAction::triggered, this, &TA::show_about);
   // The menus open from buttons, not a menu bar: their keys belong to the window.
   addActions({new_game_item, exit_action_, help_action_});
@@ -262,11 +299,9 @@ void TA::create_toolbars() {
     button->setMenu(menu);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setAutoRaise(true);
-    button->setFixedSize(MENU_BUTTON_WIDTH, MENU_BUTTON_HEIGHT);
     menu_bar_->addWidget(button);
   }
-  // Just wide enough for its four buttons, so that the command band has room.
-  menu_bar_->setFixedWidth(4 * MENU_BUTTON_WIDTH + 4);
+  fit_menu_buttons();
   bands->addWidget(menu_bar_);
 
   // Band 2: the command buttons.
@@ -304,12 +339,13 @@ void TA::create_status_bar() {
   status_bar_ = new StatusBar(this);
   status_bar_->setObjectName("sb");
   status_bar_->setFixedHeight(STATUSBAR_HEIGHT);
-  status_bar_->addPanel(40, Qt::AlignHCenter, false, "时.速");
+  status_bar_->addPanel(40, Qt::AlignHCenter, false, tr(SPEED_LABEL));
   status_bar_->addPanel(100, Qt::AlignLeft, true);
-  status_bar_->addPanel(40, Qt::AlignHCenter, false, "当前");
-  status_bar_->addPanel(88, Qt::AlignLeft, true);
-  status_bar_->addPanel(40, Qt::AlignHCenter, false, "最佳");
+  status_bar_->addPanel(40, Qt::AlignHCenter, false, tr(TURN_LABEL));
+  status_bar_->addPanel(TURN_PANEL_WIDTH, Qt::AlignLeft, true);
+  status_bar_->addPanel(40, Qt::AlignHCenter, false, tr(BEST_LABEL));
   status_bar_->addPanel(200, Qt::AlignLeft, true);
+  fit_turn_panel();
   connect(status_bar_, &StatusBar::mouseDown, this, &TA::drag_window);
 }
 
@@ -349,7 +385,7 @@ void TA::start_next_turn() {
     stop_search();
     const QString result = result_message(game_.result());
     board_->set_message(result);
-    status_bar_->setPanelText(TURN_PANEL, GAME_OVER_TEXT);
+    status_bar_->setPanelText(TURN_PANEL, game_over_text());
     status_bar_->setPanelText(BEST_PANEL, result);
     result_shown_ = true;
     update_commands();
@@ -648,13 +684,69 @@ void TA::showEvent(QShowEvent* event) {
   if (shown_once_) return;
   shown_once_ = true;
   load_settings();
-  setWindowTitle("青石跳棋");
+  setWindowTitle(tr(WINDOW_TITLE));
 }
 
 void TA::closeEvent(QCloseEvent* event) {
   stop_search();
   save_settings();
   event->accept();
+}
+
+void TA::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) retranslate_ui();
+  QWidget::changeEvent(event);
+}
+
+// --- Language -------------------------------------------------------------------------
+
+void TA::language_chosen(LanguageChoice choice) {
+  store_language(config_folder_, choice);
+  set_language(choice);  // every window gets a LanguageChange event
+  language_menu_->show_choice(choice);
+}
+
+void TA::retranslate_ui() {
+  retranslate_actions(this);
+  fit_menu_buttons();
+  fit_turn_panel();
+  status_bar_->setPanelText(SPEED_PANEL - 1, tr(SPEED_LABEL));
+  status_bar_->setPanelText(TURN_PANEL - 1, tr(TURN_LABEL));
+  status_bar_->setPanelText(BEST_PANEL - 1, tr(BEST_LABEL));
+  if (shown_once_) setWindowTitle(tr(WINDOW_TITLE));
+  // The turn and the result as start_next_turn shows them; a panel that
+  // shows a search's progress keeps it.
+  if (game_.over()) {
+    const QString result = result_message(game_.result());
+    board_->set_message(result);
+    status_bar_->setPanelText(TURN_PANEL, game_over_text());
+    status_bar_->setPanelText(BEST_PANEL, result);
+  } else if (!thinking_ && !hint_searching()) {
+    status_bar_->setPanelText(TURN_PANEL, to_move_text(game_.side_to_move()));
+  }
+  language_menu_->show_choice(language_choice());
+}
+
+void TA::fit_menu_buttons() {
+  int width = 0;
+  for (QMenu* menu : {game_menu_, settings_menu_, view_menu_, help_menu_}) {
+    auto* button = menu_bar_->findChild<QToolButton*>(QStringLiteral("button_") + menu->objectName());
+    button->setText(menu->title());
+    const int needed = button->fontMetrics().horizontalAdvance(shown_caption(button->text())) + 8;
+    button->setFixedSize(std::max(MENU_BUTTON_WIDTH, needed), MENU_BUTTON_HEIGHT);
+    width += button->width();
+  }
+  // Just wide enough for its buttons, so that the command band has room.
+  menu_bar_->setFixedWidth(width + 4);
+}
+
+void TA::fit_turn_panel() {
+  const QFontMetrics metrics = status_bar_->fontMetrics();
+  int needed = metrics.horizontalAdvance(game_over_text());
+  for (int player = 1; player <= 4; ++player)
+    needed = std::max(needed, metrics.horizontalAdvance(to_move_text(player)));
+  // The bevel and the margins take 6 of the pixels, 2 are to spare.
+  status_bar_->setPanelWidth(TURN_PANEL, std::max(TURN_PANEL_WIDTH, needed + 8));
 }
 
 // MORV.INI lives where app_paths says: beside the program in a build tree
@@ -688,7 +780,10 @@ void TA::save_settings() {
   // Where the settings went instead, or that they were lost: in the best-line
   // panel, the widest, until the next search writes there; the whole text
   // stays in the status bar's tooltip until a save goes as usual.
-  const QString message = QString::fromStdString(outcome.message);
+  QString message = QString::fromStdString(outcome.message);
+  for (const char* start : SAVE_MESSAGE_STARTS)
+    if (message.startsWith(QString::fromUtf8(start)))
+      message = tr(start) + message.mid(QString::fromUtf8(start).size());
   if (!message.isEmpty()) status_bar_->setPanelText(BEST_PANEL, message);
   status_bar_->setToolTip(message);
 }

@@ -19,6 +19,7 @@
 #include "engine/engine.h"
 #include "game/game.h"
 #include "game/record.h"
+#include "ui/language.h"
 
 class QAction;
 class QActionGroup;
@@ -30,6 +31,7 @@ namespace qingshi::ui {
 
 class BoardWidget;
 class HelpWindow;
+class LanguageMenu;
 class LevelMenu;
 class MoveListPanel;
 class SearchRunner;
@@ -94,16 +96,29 @@ class TA : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // A language change: retranslate_ui.
+  void changeEvent(QEvent* event) override;
 
  private:
   void create_actions();
   void create_menus();
   void create_toolbars();
   void create_status_bar();
-  QAction* make_action(const char* name, const QString& caption, const QString& hint, int icon, bool checkable);
+  // Captions and hints are source texts marked with QT_TR_NOOP: the action
+  // shows their translation and follows the language (set_action_texts).
+  QAction* make_action(const char* name, const char* caption, const char* hint, int icon, bool checkable);
   // A menu item with its own caption that runs a command and follows its
   // enabled and visible state.
-  QAction* bound_item(const char* name, const QString& caption, QAction* command);
+  QAction* bound_item(const char* name, const char* caption, QAction* command);
+  // Sets the texts of the window that follow the language again: captions,
+  // hints, menu titles, status labels, the turn and the result, the title.
+  void retranslate_ui();
+  // The menu buttons: as wide as their captions need, 43 pixels at least.
+  void fit_menu_buttons();
+  // The turn panel: as wide as its texts need, 88 pixels at least.
+  void fit_turn_panel();
+  // A choice of the language submenu: kept in view.ini and put in force.
+  void language_chosen(LanguageChoice choice);
 
   // --- Turns ---------------------------------------------------------------
   // Called after every change of the game, of who plays what, and of the
@@ -183,6 +198,7 @@ class TA : public QWidget {
   TAboutBox* about_box_ = nullptr;
   HelpWindow* help_window_ = nullptr;
   LevelMenu* level_menu_ = nullptr;
+  LanguageMenu* language_menu_ = nullptr;
 
   // Commands.
   QAction* new_game_action_ = nullptr;

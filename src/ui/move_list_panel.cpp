@@ -1,5 +1,6 @@
 #include "ui/move_list_panel.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
@@ -19,7 +20,7 @@ int group_of(const Game& game) {
 }
 
 QString start_line() {
-  return QStringLiteral("开局");
+  return MoveListPanel::tr("开局");
 }
 
 QString number_text(int group_number) {
@@ -131,6 +132,12 @@ void MoveListPanel::rebuild(const Game& game) {
     it->setToolTip(it->text());
     setItem(c.y(), c.x(), it);
   }
+}
+
+void MoveListPanel::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange)
+    if (QTableWidgetItem* start = item(0, 0)) start->setText(start_line());
+  QTableWidget::changeEvent(event);
 }
 
 int MoveListPanel::ply_at(int row, int column) const {

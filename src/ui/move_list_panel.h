@@ -42,6 +42,10 @@ class MoveListPanel : public QTableWidget {
  signals:
   void plyChosen(int ply);
 
+ protected:
+  // A language change: the 开局 line in the new language.
+  void changeEvent(QEvent* event) override;
+
  private:
   void rebuild(const Game& game);
 

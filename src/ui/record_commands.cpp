@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <cctype>
 
+#include "ui/app_paths.h"
 #include "ui/board_widget.h"
 #include "ui/game_texts.h"
 #include "ui/main_window.h"
@@ -33,10 +34,8 @@ namespace {
 
 constexpr int QUOTE_CHARS = 40;  // characters of a pasted text quoted in a message
 const char* const RECORD_SUFFIX = "qsg";
-const char* const RECORD_FILTER = "青石跳棋棋局 (*.qsg)";
-const char* const ALL_FILES_FILTER = "所有文件 (*)";
-// The view toggles that MORV.INI does not hold, in the configuration folder.
-const char* const VIEW_SETTINGS_FILE = "view.ini";
+const char* const RECORD_FILTER = QT_TRANSLATE_NOOP("qingshi::ui::TA", "青石跳棋棋局 (*.qsg)");
+const char* const ALL_FILES_FILTER = QT_TRANSLATE_NOOP("qingshi::ui::TA", "所有文件 (*)");
 
 bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -160,18 +159,22 @@ RecordTags tags_for_save(const Game& game, const bool (&computer_plays)[5], QDat
 // --- The window's commands ------------------------------------------------------------------
 
 void TA::create_record_commands() {
-  open_action_ = make_action("ActOpen", "打开棋局", "打开保存的棋局", -1, false);
+  open_action_ = make_action("ActOpen", QT_TR_NOOP("打开棋局"), QT_TR_NOOP("打开保存的棋局"), -1, false);
   open_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  save_action_ = make_action("ActSave", "保存棋局", "把棋局保存到文件", -1, false);
+  save_action_ = make_action("ActSave", QT_TR_NOOP("保存棋局"), QT_TR_NOOP("把棋局保存到文件"), -1, false);
   save_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  copy_position_action_ = make_action("ActCopyPosition", "复制局面", "把当前局面复制为文字", -1, false);
+  copy_position_action_ =
+      make_action("ActCopyPosition", QT_TR_NOOP("复制局面"), QT_TR_NOOP("把当前局面复制为文字"), -1, false);
   copy_position_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-  paste_position_action_ = make_action("ActPastePosition", "粘贴局面", "从复制的局面文字开始对局", -1, false);
+  paste_position_action_ = make_action("ActPastePosition", QT_TR_NOOP("粘贴局面"),
+                                       QT_TR_NOOP("从复制的局面文字开始对局"), -1, false);
   paste_position_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-  hint_action_ = make_action("ActHint", "提示", "电脑为你提示一步棋", -1, false);
+  hint_action_ = make_action("ActHint", QT_TR_NOOP("提示"), QT_TR_NOOP("电脑为你提示一步棋"), -1, false);
   hint_action_->setShortcut(QKeySequence(Qt::Key_H));
-  move_list_action_ = make_action("ActMoveList", "棋谱", "在棋盘旁显示棋谱", -1, true);
-  animation_action_ = make_action("ActAnimate", "走子动画", "棋子沿路径逐跳移动", -1, true);
+  move_list_action_ =
+      make_action("ActMoveList", QT_TR_NOOP("棋谱"), QT_TR_NOOP("在棋盘旁显示棋谱"), -1, true);
+  animation_action_ =
+      make_action("ActAnimate", QT_TR_NOOP("走子动画"), QT_TR_NOOP("棋子沿路径逐跳移动"), -1, true);
   connect(open_action_, &QAction::triggered, this, &TA::open_game);
   connect(save_action_, &QAction::triggered, this, &TA::save_game);
   connect(copy_position_action_, &QAction::triggered, this, &TA::copy_position);
@@ -249,7 +252,7 @@ void TA::show_record_message(const QString& title, const QString& text) {
 }
 
 void TA::save_game() {
-  QFileDialog dialog(this, "保存棋局", record_folder(), RECORD_FILTER);
+  QFileDialog dialog(this, tr("保存棋局", "dialog title"), record_folder(), tr(RECORD_FILTER));
   dialog.setObjectName("SaveGameDialog");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(RECORD_SUFFIX);
@@ -260,7 +263,8 @@ void TA::save_game() {
 
 void TA::open_game() {
   if (thinking_) return;
-  QFileDialog dialog(this, "打开棋局", record_folder(), QString(RECORD_FILTER) + ";;" + ALL_FILES_FILTER);
+  QFileDialog dialog(this, tr("打开棋局", "dialog title"), record_folder(),
+                     tr(RECORD_FILTER) + ";;" + tr(ALL_FILES_FILTER));
   dialog.setObjectName("OpenGameDialog");
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -276,7 +280,8 @@ bool TA::save_game_file(const QString& path) {
                     game_.moves() == opened_moves_);
   std::string error;
   if (!save_record_file(file_name_bytes(path), game_, tags, error)) {
-    show_record_message("保存棋局", "无法保存棋局。\n" + QString::fromStdString(error));
+    show_record_message(tr("保存棋局", "dialog title"),
+                        tr("无法保存棋局。\n%1").arg(QString::fromStdString(error)));
     return false;
   }
   record_path_ = path;
@@ -289,8 +294,9 @@ bool TA::open_game_file(const QString& path) {
   RecordTags tags;
   RecordError error;
   if (!load_record_file(file_name_bytes(path), game, tags, error, near_jump_action_->isChecked())) {
-    show_record_message("打开棋局", "无法打开棋局 " + brief_quote(QFileInfo(path).fileName()) + "。\n" +
-                                        QString::fromStdString(error.text()));
+    show_record_message(tr("打开棋局", "dialog title"), tr("无法打开棋局 %1。\n%2")
+                                                            .arg(brief_quote(QFileInfo(path).fileName()),
+                                                                 QString::fromStdString(error.text())));
     return false;
   }
   opened_tags_ = tags;
@@ -317,7 +323,8 @@ bool TA::paste_position_text(const QString& text) {
   game.set_near_jump(game_.near_jump());
   if (!parse_position_text(text.toStdString(), board, side, why) || !game.set_position(board, side, why)) {
     show_record_message(
-        "粘贴局面", "无法从 " + brief_quote(text.trimmed()) + " 开始对局。\n" + QString::fromStdString(why));
+        tr("粘贴局面", "dialog title"),
+        tr("无法从 %1 开始对局。\n%2").arg(brief_quote(text.trimmed()), QString::fromStdString(why)));
     return false;
   }
   opened_tags_.reset();
@@ -351,7 +358,7 @@ void TA::show_hint() {
   if (thinking_ || hint_searching() || game_.over() || computer_to_move()) return;
   if (search_->running()) stop_search();  // only pondering can run here
   if (!load_engine_position()) {
-    status_bar_->setPanelText(BEST_PANEL, "无法提示");
+    status_bar_->setPanelText(BEST_PANEL, tr("无法提示"));
     return;
   }
   board_->set_hint({});
@@ -372,7 +379,7 @@ bool TA::hint_finished(const SearchOutcome& outcome) {
   board_->set_hint(playable ? HintMove{best.from, best.to} : HintMove{});
   board_->refresh();
   status_bar_->setPanelText(TURN_PANEL, to_move_text(game_.side_to_move()));
-  if (!playable) status_bar_->setPanelText(BEST_PANEL, "无法提示");
+  if (!playable) status_bar_->setPanelText(BEST_PANEL, tr("无法提示"));
   update_commands();
   return true;
 }

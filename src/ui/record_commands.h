@@ -39,7 +39,8 @@ StartArguments parse_start_arguments(const QStringList& args);
 // The usage text of the program, several lines.
 QString start_usage();
 
-// The names a record gives the sides: the computer, or a person.
+// The names a record gives the sides: the computer, or a person. Records
+// are data: these stay the same whatever the window's language.
 inline const char* COMPUTER_NAME = "电脑";
 inline const char* PERSON_NAME = "玩家";
 // The Event of a game the window started.

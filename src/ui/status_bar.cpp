@@ -19,6 +19,12 @@ void StatusBar::setPanelText(int i, const QString& text) {
   update(panelRect(i));
 }
 
+void StatusBar::setPanelWidth(int i, int width) {
+  if (i < 0 || i >= panelCount() || panels_[static_cast<size_t>(i)].width == width) return;
+  panels_[static_cast<size_t>(i)].width = width;
+  update();
+}
+
 QRect StatusBar::panelRect(int i) const {
   int left = 0;
   for (int k = 0; k < i; ++k) left += panels_[static_cast<size_t>(k)].width;

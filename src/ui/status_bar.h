@@ -23,6 +23,7 @@ class StatusBar : public QWidget {
   int panelCount() const { return static_cast<int>(panels_.size()); }
   const Panel& panel(int i) const { return panels_.at(static_cast<size_t>(i)); }
   void setPanelText(int i, const QString& text);
+  void setPanelWidth(int i, int width);
   // The last panel reaches the right edge whatever its width.
   QRect panelRect(int i) const;
 

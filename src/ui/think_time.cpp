@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -37,18 +39,19 @@ int level_of(uint32_t ms) {
 }
 
 QString think_time_text(uint32_t ms) {
-  if (ms >= 1000 && ms % 1000 == 0) return QStringLiteral("%1 秒").arg(ms / 1000);
-  return QStringLiteral("%1 毫秒").arg(ms);
+  if (ms >= 1000 && ms % 1000 == 0)
+    return QCoreApplication::translate("qingshi::ui::LevelMenu", "%1 秒").arg(ms / 1000);
+  return QCoreApplication::translate("qingshi::ui::LevelMenu", "%1 毫秒").arg(ms);
 }
 
-LevelMenu::LevelMenu(QWidget* parent) : QMenu("难度(&D)", parent), group_(new QActionGroup(this)) {
+LevelMenu::LevelMenu(QWidget* parent) : QMenu(parent), group_(new QActionGroup(this)) {
   setObjectName("LevelMenu");
   menuAction()->setObjectName("miLevel");
   group_->setObjectName("LevelGroup");
   group_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
   for (size_t k = 0; k < THINK_LEVELS.size(); ++k) {
     const ThinkLevel& level = THINK_LEVELS[k];
-    QAction* a = addAction(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(level.caption), think_time_text(level.ms)));
+    QAction* a = addAction(QString());
     a->setObjectName(level.name);
     a->setCheckable(true);
     group_->addAction(a);
@@ -57,9 +60,23 @@ LevelMenu::LevelMenu(QWidget* parent) : QMenu("难度(&D)", parent), group_(new 
     connect(a, &QAction::triggered, this, [this, ms] { emit levelChosen(ms); });
   }
   addSeparator();
-  QAction* custom = addAction("自定义…");
-  custom->setObjectName("LevelCustom");
-  connect(custom, &QAction::triggered, this, &LevelMenu::customRequested);
+  custom_ = addAction(QString());
+  custom_->setObjectName("LevelCustom");
+  connect(custom_, &QAction::triggered, this, &LevelMenu::customRequested);
+  retranslate();
+}
+
+void LevelMenu::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) retranslate();
+  QMenu::changeEvent(event);
+}
+
+void LevelMenu::retranslate() {
+  setTitle(tr("难度(&D)"));
+  for (size_t k = 0; k < THINK_LEVELS.size(); ++k)
+    levels_[k]->setText(
+        QStringLiteral("%1 (%2)").arg(tr(THINK_LEVELS[k].caption), think_time_text(THINK_LEVELS[k].ms)));
+  custom_->setText(tr("自定义…"));
 }
 
 void LevelMenu::show_time(uint32_t ms) {
@@ -70,22 +87,30 @@ void LevelMenu::show_time(uint32_t ms) {
 
 QString think_time_error_text(const ThinkTimeInput& input, const QString& typed) {
   const QString quoted = QString::fromStdString(quoted_input(typed.toStdString()));
-  const QString range = QStringLiteral("%1 到 %2").arg(MIN_STORED_THINK_TIME).arg(MAX_STORED_THINK_TIME);
+  const QString range = QCoreApplication::translate("qingshi::ui::ThinkTimeBox", "%1 到 %2")
+                            .arg(MIN_STORED_THINK_TIME)
+                            .arg(MAX_STORED_THINK_TIME);
   switch (input.error) {
     case ThinkTimeError::None: return {};
-    case ThinkTimeError::Empty: return QStringLiteral("请输入思考时间：%1 之间的整数(毫秒)。").arg(range);
+    case ThinkTimeError::Empty:
+      return QCoreApplication::translate("qingshi::ui::ThinkTimeBox", "请输入思考时间：%1 之间的整数(毫秒)。")
+          .arg(range);
     case ThinkTimeError::NotWholeNumber:
-      return QStringLiteral("%1 不是整数：请输入 %2 之间的整数(毫秒)。").arg(quoted, range);
+      return QCoreApplication::translate("qingshi::ui::ThinkTimeBox",
+                                         "%1 不是整数：请输入 %2 之间的整数(毫秒)。")
+          .arg(quoted, range);
     case ThinkTimeError::OutOfRange:
-      return QStringLiteral("%1 超出范围：思考时间须为 %2 毫秒(一小时)。").arg(quoted, range);
+      return QCoreApplication::translate("qingshi::ui::ThinkTimeBox",
+                                         "%1 超出范围：思考时间须为 %2 毫秒(一小时)。")
+          .arg(quoted, range);
   }
   return {};
 }
 
 ThinkTimeBox::ThinkTimeBox(uint32_t current_ms, QWidget* parent) : QInputDialog(parent), value_(current_ms) {
   setObjectName("ThinkTimeBox");
-  setWindowTitle("设置");
-  setLabelText("请输入电脑的思考时间(单位:毫秒)，\n思考时间越长电脑水平越高。");
+  setWindowTitle(tr("设置"));
+  setLabelText(tr("请输入电脑的思考时间(单位:毫秒)，\n思考时间越长电脑水平越高。"));
   setInputMode(QInputDialog::TextInput);
   setTextValue(QString::number(current_ms));
 }
@@ -95,7 +120,8 @@ void ThinkTimeBox::done(int result) {
     const QString typed = textValue();
     const ThinkTimeInput input = parse_think_time_input(ascii_forms(typed).toStdString());
     if (input.error != ThinkTimeError::None) {
-      QMessageBox message(QMessageBox::Warning, "设置", think_time_error_text(input, typed), QMessageBox::Ok, this);
+      QMessageBox message(QMessageBox::Warning, tr("设置"), think_time_error_text(input, typed),
+                          QMessageBox::Ok, this);
       message.setObjectName("ThinkTimeError");
       message.exec();
       // The box stays open for a correction; Cancel keeps the old time.

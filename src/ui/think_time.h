@@ -17,16 +17,16 @@ namespace qingshi::ui {
 
 struct ThinkLevel {
   const char* name;     // object name of its menu item
-  const char* caption;  // the level's name; the menu adds the time
+  const char* caption;  // the level's name, translated in LevelMenu's context; the menu adds the time
   uint32_t ms;
 };
 
 constexpr std::array<ThinkLevel, 5> THINK_LEVELS{{
-    {"Level1", "入门", 20},
-    {"Level2", "初级", 100},
-    {"Level3", "中级", 500},
-    {"Level4", "高级", 2000},
-    {"Level5", "大师", 10000},
+    {"Level1", QT_TRANSLATE_NOOP("qingshi::ui::LevelMenu", "入门"), 20},
+    {"Level2", QT_TRANSLATE_NOOP("qingshi::ui::LevelMenu", "初级"), 100},
+    {"Level3", QT_TRANSLATE_NOOP("qingshi::ui::LevelMenu", "中级"), 500},
+    {"Level4", QT_TRANSLATE_NOOP("qingshi::ui::LevelMenu", "高级"), 2000},
+    {"Level5", QT_TRANSLATE_NOOP("qingshi::ui::LevelMenu", "大师"), 10000},
 }};
 
 // The level whose think time is `ms`, -1 for a custom time.
@@ -49,13 +49,19 @@ class LevelMenu : public QMenu {
   void show_time(uint32_t ms);
   QActionGroup* group() const { return group_; }
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  signals:
   void levelChosen(uint32_t ms);
   void customRequested();
 
  private:
+  void retranslate();
+
   QActionGroup* group_;
   std::array<QAction*, THINK_LEVELS.size()> levels_{};
+  QAction* custom_ = nullptr;
 };
 
 // Why typed text is no think time, in one line that quotes it; empty when

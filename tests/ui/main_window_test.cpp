@@ -310,7 +310,7 @@ class MainWindowTest : public QObject {
                           "-", "ActUndo", "ActRedo", "-", "StopThink", "Pass1", "ActHint", "-", "X1"}));
     QCOMPARE(action_names(menu("S1")->actions()),
              QStringList({"CompRed", "CompBlue", "CompBoth", "-", "miLevel", "N6", "-", "Action1", "miNearJump", "-",
-                          "N13"}));
+                          "N13", "-", "miLanguage"}));
     QCOMPARE(action_names(menu("LevelMenu")->actions()),
              QStringList({"Level1", "Level2", "Level3", "Level4", "Level5", "-", "LevelCustom"}));
     QCOMPARE(action_names(menu("S2")->actions()),

@@ -1,0 +1,439 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>qingshi::ui::GameTexts</name>
+    <message>
+        <source>红方</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>蓝方</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>绿方</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>朱方</source>
+        <translation>Vermilion</translation>
+    </message>
+    <message>
+        <source>红蓝队</source>
+        <translation>Team Red-Blue</translation>
+    </message>
+    <message>
+        <source>绿朱队</source>
+        <translation>Team Green-Vermilion</translation>
+    </message>
+    <message>
+        <source>%1走棋</source>
+        <translation>%1 to move</translation>
+    </message>
+    <message>
+        <source>%1胜</source>
+        <translation>%1 wins</translation>
+    </message>
+    <message>
+        <source>和棋</source>
+        <translation>Draw</translation>
+    </message>
+    <message>
+        <source>对局结束</source>
+        <translation>Game over</translation>
+    </message>
+</context>
+<context>
+    <name>qingshi::ui::HelpWindow</name>
+    <message>
+        <source>青石跳棋 帮助</source>
+        <translation>Qingshi Checkers Help</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>不是文件</source>
+        <translation>not a file</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>找不到帮助文件：%1</source>
+        <translation>Help file not found: %1</translation>
+    </message>
+    <message>
+        <source>无法读取帮助文件：%1 (%2)</source>
+        <translation>Cannot read the help file: %1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>qingshi::ui::LanguageMenu</name>
+    <message>
+        <source>语言/Language(&amp;A)</source>
+        <translation>&amp;Language/语言</translation>
+    </message>
+    <message>
+        <source>跟随系统</source>
+        <translation>System Language</translation>
+    </message>
+</context>
+<context>
+    <name>qingshi::ui::LevelMenu</name>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 毫秒</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>难度(&amp;D)</source>
+        <translation>&amp;Difficulty</translation>
+    </message>
+    <message>
+        <source>自定义…</source>
+        <translation>Custom...</translation>
+    </message>
+    <message>
+        <source>入门</source>
+        <translation>Beginner</translation>
+    </message>
+    <message>
+        <source>初级</source>
+        <translation>Novice</translation>
+    </message>
+    <message>
+        <source>中级</source>
+        <translation>Intermediate</translation>
+    </message>
+    <message>
+        <source>高级</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>大师</source>
+        <translation>Master</translation>
+    </message>
+</context>
+<context>
+    <name>qingshi::ui::MoveListPanel</name>
+    <message>
+        <source>开局</source>
+        <translation>Start</translation>
+    </message>
+</context>
+<context>
+    <name>qingshi::ui::TA</name>
+    <message>
+        <source>青石跳棋</source>
+        <translation>Qingshi Checkers</translation>
+    </message>
+    <message>
+        <source>时.速</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>当前</source>
+        <translation>Now</translation>
+    </message>
+    <message>
+        <source>最佳</source>
+        <translation>Best</translation>
+    </message>
+    <message>
+        <source>设置已改存到 </source>
+        <translation>Settings saved instead to </translation>
+    </message>
+    <message>
+        <source>设置无法保存: </source>
+        <translation>Settings could not be saved: </translation>
+    </message>
+    <message>
+        <source>新游戏 (1v1)</source>
+        <translation>New Game (1v1)</translation>
+    </message>
+    <message>
+        <source>重新开始游戏</source>
+        <translation>Start a new game</translation>
+    </message>
+    <message>
+        <source>新游戏 (2v2)</source>
+        <translation>New Game (2v2)</translation>
+    </message>
+    <message>
+        <source>重新开始2v2游戏</source>
+        <translation>Start a new 2v2 team game</translation>
+    </message>
+    <message>
+        <source>电脑接管红方</source>
+        <translation>Computer Plays Red</translation>
+    </message>
+    <message>
+        <source>计算机执红方</source>
+        <translation>The computer plays Red</translation>
+    </message>
+    <message>
+        <source>电脑接管蓝方</source>
+        <translation>Computer Plays Blue</translation>
+    </message>
+    <message>
+        <source>计算机执蓝方</source>
+        <translation>The computer plays Blue</translation>
+    </message>
+    <message>
+        <source>电脑对弈</source>
+        <translation>Computer Plays Both Sides</translation>
+    </message>
+    <message>
+        <source>电脑执双方对弈</source>
+        <translation>The computer plays both sides</translation>
+    </message>
+    <message>
+        <source>停止思考立即出招</source>
+        <translation>Stop Thinking and Move Now</translation>
+    </message>
+    <message>
+        <source>电脑停止思考立即出招</source>
+        <translation>The computer stops thinking and moves now</translation>
+    </message>
+    <message>
+        <source>显示棋盘坐标</source>
+        <translation>Show Cell Numbers</translation>
+    </message>
+    <message>
+        <source>显示棋盘坐标位置</source>
+        <translation>Show the number of every hole on the board</translation>
+    </message>
+    <message>
+        <source>当前方Pass</source>
+        <translation>Pass</translation>
+    </message>
+    <message>
+        <source>当前方Pass一手</source>
+        <translation>Pass This Turn</translation>
+    </message>
+    <message>
+        <source>棋盘逆时针旋转</source>
+        <translation>Rotate Board</translation>
+    </message>
+    <message>
+        <source>棋盘逆时针旋转60度</source>
+        <translation>Rotate the board 60° counterclockwise</translation>
+    </message>
+    <message>
+        <source>电脑利用对手时间思考(&amp;B)</source>
+        <translation>Think on &amp;Opponent&apos;s Time</translation>
+    </message>
+    <message>
+        <source>启用对手时间思考功能</source>
+        <translation>Let the computer think while you think</translation>
+    </message>
+    <message>
+        <source>悔棋</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>悔棋：收回上一步</source>
+        <translation>Undo: take back the last move</translation>
+    </message>
+    <message>
+        <source>还原</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>还原：重走收回的一步</source>
+        <translation>Redo: play the taken-back move again</translation>
+    </message>
+    <message>
+        <source>&amp;G游戏</source>
+        <translation>&amp;Game</translation>
+    </message>
+    <message>
+        <source>新游戏(&amp;N)</source>
+        <translation>&amp;New Game</translation>
+    </message>
+    <message>
+        <source>退出(&amp;X)</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>&amp;O设置</source>
+        <translation>&amp;Options</translation>
+    </message>
+    <message>
+        <source>设置电脑思考时间(&amp;L)</source>
+        <translation>Computer &amp;Think Time...</translation>
+    </message>
+    <message>
+        <source>使用传统的一子跳规则(&amp;O)</source>
+        <translation>Traditional &amp;Near-Jump Rule</translation>
+    </message>
+    <message>
+        <source>允许随意移动棋子(&amp;E)</source>
+        <translation>Free Moving (&amp;Edit Mode)</translation>
+    </message>
+    <message>
+        <source>&amp;V显示</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>&amp;H帮助</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>帮助(&amp;C)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>关于(&amp;A)</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>青石跳棋棋局 (*.qsg)</source>
+        <translation>Qingshi Checkers games (*.qsg)</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>打开棋局</source>
+        <translation>Open Game...</translation>
+    </message>
+    <message>
+        <source>打开保存的棋局</source>
+        <translation>Open a saved game</translation>
+    </message>
+    <message>
+        <source>保存棋局</source>
+        <translation>Save Game...</translation>
+    </message>
+    <message>
+        <source>把棋局保存到文件</source>
+        <translation>Save the game to a file</translation>
+    </message>
+    <message>
+        <source>复制局面</source>
+        <translation>Copy Position</translation>
+    </message>
+    <message>
+        <source>把当前局面复制为文字</source>
+        <translation>Copy the position as text</translation>
+    </message>
+    <message>
+        <source>粘贴局面</source>
+        <translation>Paste Position</translation>
+    </message>
+    <message>
+        <source>从复制的局面文字开始对局</source>
+        <translation>Start a game from a copied position</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Hint</translation>
+    </message>
+    <message>
+        <source>电脑为你提示一步棋</source>
+        <translation>The computer suggests a move for you</translation>
+    </message>
+    <message>
+        <source>棋谱</source>
+        <translation>Move List</translation>
+    </message>
+    <message>
+        <source>在棋盘旁显示棋谱</source>
+        <translation>Show the moves beside the board</translation>
+    </message>
+    <message>
+        <source>走子动画</source>
+        <translation>Animate Moves</translation>
+    </message>
+    <message>
+        <source>棋子沿路径逐跳移动</source>
+        <translation>Pieces move hop by hop along their path</translation>
+    </message>
+    <message>
+        <source>保存棋局</source>
+        <comment>dialog title</comment>
+        <translation>Save Game</translation>
+    </message>
+    <message>
+        <source>打开棋局</source>
+        <comment>dialog title</comment>
+        <translation>Open Game</translation>
+    </message>
+    <message>
+        <source>无法保存棋局。
+%1</source>
+        <translation>Cannot save the game.
+%1</translation>
+    </message>
+    <message>
+        <source>无法打开棋局 %1。
+%2</source>
+        <translation>Cannot open the game %1.
+%2</translation>
+    </message>
+    <message>
+        <source>粘贴局面</source>
+        <comment>dialog title</comment>
+        <translation>Paste Position</translation>
+    </message>
+    <message>
+        <source>无法从 %1 开始对局。
+%2</source>
+        <translation>Cannot start a game from %1.
+%2</translation>
+    </message>
+    <message>
+        <source>无法提示</source>
+        <translation>No hint</translation>
+    </message>
+</context>
+<context>
+    <name>qingshi::ui::TAboutBox</name>
+    <message>
+        <source>青石跳棋</source>
+        <translation>Qingshi Checkers</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>qingshi::ui::ThinkTimeBox</name>
+    <message>
+        <source>%1 到 %2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>请输入思考时间：%1 之间的整数(毫秒)。</source>
+        <translation>Enter a think time: a whole number of milliseconds from %1.</translation>
+    </message>
+    <message>
+        <source>%1 不是整数：请输入 %2 之间的整数(毫秒)。</source>
+        <translation>%1 is not a whole number: enter a whole number of milliseconds from %2.</translation>
+    </message>
+    <message>
+        <source>%1 超出范围：思考时间须为 %2 毫秒(一小时)。</source>
+        <translation>%1 is out of range: the think time must be %2 milliseconds (one hour).</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Think Time</translation>
+    </message>
+    <message>
+        <source>请输入电脑的思考时间(单位:毫秒)，
+思考时间越长电脑水平越高。</source>
+        <translation>Enter the computer&apos;s think time in milliseconds.
+The longer it thinks, the stronger it plays.</translation>
+    </message>
+</context>
+</TS>
