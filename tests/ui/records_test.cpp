@@ -200,6 +200,12 @@ class RecordsTest : public QObject {
   // The commands go through the standard file dialogs, which start in the
   // documents folder and then where the last record was; Save adds .qsg.
   void fileDialogs() {
+#if defined(__SANITIZE_THREAD__)
+    // Qt's file dialog lists folders on a thread of its own that hands its
+    // results to the window thread through locks the sanitizer cannot see in
+    // an uninstrumented Qt; the dialogs are exercised by the other builds.
+    QSKIP("Qt's file dialog runs a thread of its own, unchecked by this build");
+#endif
     const QByteArray home = qgetenv("HOME");
     qputenv("HOME", folder->path().toUtf8());
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
