@@ -1,4 +1,4 @@
-// qingshi-cli bench [--depth D] [--threads N] [--hash MB] [--positions I,J,...]:
+// qingshi-cli bench [--depth D] [--threads N] [--hash MB] [--positions I,J,...] [--history N]:
 // the engine's signature and speed, and the time to reach a depth.
 #include <algorithm>
 #include <chrono>
@@ -67,6 +67,23 @@ constexpr int TEAM_DEPTH_LESS = 2;
 
 constexpr int DEFAULT_DEPTH = 11;
 
+// `n` keys for a game history that no searched position has (keys from a
+// fixed 64-bit mixer): the search looks each node up and finds nothing, so
+// the node counts stay those without a history and only the cost shows.
+std::vector<KeyPair> unmet_history(int n) {
+  std::vector<KeyPair> keys;
+  uint64_t x = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < n; ++i) {
+    x += 0x9E3779B97F4A7C15ull;
+    uint64_t z = x;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    keys.push_back(KeyPair{static_cast<uint32_t>(z >> 32), static_cast<uint32_t>(z)});
+  }
+  return keys;
+}
+
 }  // namespace
 
 // "1,4,5" -> {1, 4, 5}, each 1..count; nothing on bad input.
@@ -86,12 +103,13 @@ std::optional<std::vector<int>> parse_index_list(const std::string& text, int co
 
 int run_bench(const Args& args) {
   const int count = static_cast<int>(std::size(POSITIONS));
-  long long depth = DEFAULT_DEPTH, threads = 1, hash_mb = 0;
+  long long depth = DEFAULT_DEPTH, threads = 1, hash_mb = 0, history = 0;
   std::vector<int> chosen;
   for (int i = 1; i <= count; ++i) chosen.push_back(i);
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if ((a == "--depth" || a == "--threads" || a == "--hash" || a == "--positions") && i + 1 == args.size())
+    if ((a == "--depth" || a == "--threads" || a == "--hash" || a == "--positions" || a == "--history") &&
+        i + 1 == args.size())
       return usage_error(a + " needs a value");
     if (a == "--depth") {
       std::optional<long long> d = parse_int(args[++i], 1, MAX_SEARCH_DEPTH);
@@ -105,6 +123,10 @@ int run_bench(const Args& args) {
       std::optional<long long> h = parse_int(args[++i], 1, 1 << 20);
       if (!h) return usage_error("hash must be a number of MiB from 1 to 1048576, got " + quoted_input(args[i]));
       hash_mb = *h;
+    } else if (a == "--history") {
+      std::optional<long long> h = parse_int(args[++i], 0, 100000);
+      if (!h) return usage_error("history must be a number of positions from 0 to 100000, got " + quoted_input(args[i]));
+      history = *h;
     } else if (a == "--positions") {
       std::optional<std::vector<int>> list = parse_index_list(args[++i], count);
       if (!list)
@@ -119,6 +141,7 @@ int run_bench(const Args& args) {
   Engine engine;
   engine.set_threads(static_cast<int>(threads));
   if (hash_mb != 0) engine.set_hash_mb(static_cast<int>(hash_mb));
+  engine.set_history(unmet_history(static_cast<int>(history)));
   uint64_t total_nodes = 0, all_threads_nodes = 0, one_v_one_nodes = 0;
   double search_seconds = 0;
   const auto bench_started = std::chrono::steady_clock::now();

@@ -47,10 +47,13 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
   }
   far_rule_ = legal_dests_12 == legal_dests_far_12;
 
-  // Start from a stored exact result of this position.
+  // Start from a stored exact result of this position, unless the game has
+  // come back to it (the result predates the positions played since) or its
+  // move now leads into a position of the game.
   compute_position_key(side);
   if (const std::optional<TTEntry> e = tt_probe()) {
-    if (e->exact() && std::abs(e->lower) < 530 && playable(side, e->from, e->to)) {
+    if (e->exact() && std::abs(e->lower) < 530 && playable(side, e->from, e->to) && !root_repeats_game() &&
+        !move_repeats_game(side, Move{e->from, e->to})) {
       move = Move{e->from, e->to};
       result = e->lower;
       n = (e->depth + 1) | 1;  // the smallest odd number above the stored depth
@@ -87,10 +90,12 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
       compute_position_key(side);
       if (!history_.empty()) {
         history_.push_back(KeyPair{key_a, key_b});  // the predicted position, until the end
+        index_history();
         pushed_history = true;
       }
       const std::optional<TTEntry> e = game_mode_ == 2 ? std::nullopt : tt_probe();
-      if (e && e->exact() && e->lower < 530 && playable(side, e->from, e->to)) {
+      if (e && e->exact() && e->lower < 530 && playable(side, e->from, e->to) &&
+          !move_repeats_game(side, Move{e->from, e->to})) {
         move = Move{e->from, e->to};
         result = e->lower;
         completed_depth_ = e->depth;
@@ -117,7 +122,10 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
   }
 
   stop_helpers();
-  if (pushed_history) history_.pop_back();
+  if (pushed_history) {
+    history_.pop_back();
+    index_history();
+  }
   // Every root move filtered: the first one in root order.
   if (move.from == 0) move = first_root_move_;
   limits_armed_ = true;
@@ -149,7 +157,7 @@ void Engine::prepare_helper(Engine& h) const {
   h.legal_dests_12 = legal_dests_12;
   h.legal_dests_34 = legal_dests_34;
   for (int p = 0; p < 5; ++p) h.progress[p] = progress[p];
-  h.history_ = history_;
+  h.set_history(history_);
   h.clock_ = clock_;
   h.load_position(board.data());
   h.clear_stop();

@@ -100,10 +100,13 @@ class Engine {
   static KeyPair position_key(const Board& board, int side, int mode);
 
   // The positions of the game so far with their side to move, the root
-  // position included. At the root, a move into a position that is already
-  // there twice scores as a draw (0), so the engine repeats only when it
-  // is not ahead. Empty by default; kept until the caller sets another.
-  void set_history(std::vector<KeyPair> keys) { history_ = std::move(keys); }
+  // position included. A position of the game met again scores as a draw
+  // (0): a root move into one, and a node of the search (from depth 2 up,
+  // where the key is kept) that is one. So the side that is ahead steers
+  // clear of positions the other side could repeat a third time, and the
+  // side behind takes them. Empty by default (no test at all, the search
+  // as without a game); kept until the caller sets another.
+  void set_history(std::vector<KeyPair> keys);
   const std::vector<KeyPair>& history() const { return history_; }
 
   // The principal variation from `board` with `side` to move under the
@@ -252,8 +255,24 @@ class Engine {
   bool clock_expired();
   // A stop, the time or the node limit has been reached.
   bool limits_reached() const;
-  // The position with key (a, b) is in the history twice or more.
-  bool repeats_twice(uint32_t a, uint32_t b) const;
+  // The position with key (a, b) is in the history: one probe of an open-
+  // addressed table at most a quarter full, so nearly always one load.
+  bool repeats_game(uint32_t a, uint32_t b) const {
+    const uint64_t v = uint64_t{a} << 32 | b;
+    for (uint32_t i = b & rep_mask_;; i = (i + 1) & rep_mask_) {
+      const uint64_t slot = rep_slots_[i];
+      if (slot == v) return true;
+      if (slot == 0) return false;
+    }
+  }
+  // The engine's position (key_a, key_b) is in the history before its last
+  // entry, the root itself: the game has come back to it.
+  bool root_repeats_game() const;
+  // Builds the table of repeats_game from history_.
+  void index_history();
+  // Playing m for `side` on the engine board leads into a position of the
+  // history.
+  bool move_repeats_game(int side, Move m);
   // The piece of `side` on f may move to t under the rules in force.
   bool playable(int side, int f, int t) const;
   int32_t dests_12(int8_t from, int8_t* dests) const {
@@ -282,8 +301,16 @@ class Engine {
   int completed_depth_ = -1;
   uint64_t next_check_ = 0;       // node_count of the next clock check
   uint64_t max_nodes_ = 0;        // of the running find_move; 0: none
-  bool limits_armed_ = true;
-  std::vector<KeyPair> history_;      // false while the first iteration must complete
+  bool limits_armed_ = true;       // false while the first iteration must complete
+  std::vector<KeyPair> history_;
+  // The history's keys as a << 32 | b, open addressing by b; 0: empty
+  // (a position whose two key words are both 0 is never found).
+  std::vector<uint64_t> rep_slots_;
+  uint32_t rep_mask_ = 0;
+  // Nodes of this depth and more look their key up in the history: 2 with
+  // a history, never without one.
+  int rep_depth_ = NO_REPETITION_DEPTH;
+  static constexpr int NO_REPETITION_DEPTH = 1 << 30;
   Move first_root_move_;          // the first move the last root search took up
   std::atomic<bool> stop_flag_{false};
   std::atomic<bool> infinite_{false};

@@ -78,7 +78,11 @@ int Engine::search_player(int alpha, int beta, int depth, bool probe_allowed) {
   // Static score and the futility cuts.
   const int s = static_score_of<P>();
   if (depth <= 0) return s;
-  if (depth == 1 && s > beta - 14) return beta;
+  if (depth == 1) {
+    if (s > beta - 14) return beta;
+  } else if (depth >= rep_depth_ && repeats_game(key_a, key_b)) {
+    return 0;  // a position of the game so far: a draw, before any cut claims more
+  }
   if (beta < 910) {
     if (depth == 2 && s > beta + 36) return beta;
     if (depth == 3 && s > beta + 16) return beta;
@@ -344,8 +348,8 @@ int Engine::search_root(int side, int n, Move& out) {
       if ((side == 1 && piece_sum[1] >= 1060) || (side == 2 && piece_sum[2] >= 1060)) {
         score = WIN_SCORE;
       } else if (check_history &&
-                 repeats_twice(root_key_a ^ move_keys[f][t].a, root_key_b ^ move_keys[f][t].b)) {
-        score = 0;  // the third time this position comes: a draw
+                 repeats_game(root_key_a ^ move_keys[f][t].a, root_key_b ^ move_keys[f][t].b)) {
+        score = 0;  // a position of the game again: a draw
       } else if (n < 6 || best == -WIN_SCORE) {
         score = -search_reply(-WIN_SCORE, -best, n - 1, next, false);
       } else {

@@ -126,7 +126,11 @@ int Engine::search_team_of(int alpha, int beta, int depth, bool probe_allowed) {
   if (depth <= 0) return s;
   // Futility cuts at the last three plies, with margins measured on 2v2
   // positions at the percentiles where the 1v1 margins lie.
-  if (depth == 1 && s > beta - TEAM_MARGIN_1) return beta;
+  if (depth == 1) {
+    if (s > beta - TEAM_MARGIN_1) return beta;
+  } else if (depth >= rep_depth_ && repeats_game(key_a, key_b)) {
+    return 0;  // a position of the game so far: a draw, before any cut claims more
+  }
   if (beta < 4000) {
     if (depth == 2 && s > beta + TEAM_MARGIN_2) return beta;
     if (depth == 3 && s > beta + TEAM_MARGIN_3) return beta;
@@ -408,8 +412,8 @@ int Engine::search_root_team(int side, int n, Move& out) {
       bool scout_aborted = false;
       if (finished_by_counts(side) && finished_by_counts(mate)) {
         score = WIN_SCORE;
-      } else if (check_history && repeats_twice(child_a, child_b)) {
-        score = 0;  // the third time this position comes: a draw
+      } else if (check_history && repeats_game(child_a, child_b)) {
+        score = 0;  // a position of the game again: a draw
       } else if (n < 6 || best == -WIN_SCORE) {
         score = child(best, WIN_SCORE, false);
       } else {
