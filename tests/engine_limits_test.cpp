@@ -268,6 +268,56 @@ TEST(Limits, NodeLimitIsExact) {
   }
 }
 
+// A clock that runs with the search: one millisecond per 1000 calls of the
+// engine under test.
+const Engine* clocked = nullptr;
+uint32_t call_clock() { return static_cast<uint32_t>(clocked->node_count / 1000); }
+
+// Records the call count at each speed text and each message pass.
+class CallSink : public ProgressSink {
+ public:
+  explicit CallSink(const Engine& e) : e_(e) {}
+  void set_panel_text(int panel, const std::string&) override {
+    if (panel == 1) speed.push_back(e_.node_count);
+  }
+  void hint_changed(Move) override {}
+  void process_messages() override { messages.push_back(e_.node_count); }
+  std::vector<uint64_t> speed, messages;
+
+ private:
+  const Engine& e_;
+};
+
+// The time is looked at every 4096 calls, so a search stops within 4096
+// calls of its deadline; the speed text and the caller's messages still come
+// every 131072 calls (after the first call and the first iteration), and the
+// speed once more when the search stops.
+TEST(Limits, TimeEvery4096CallsProgressEvery131072) {
+  Engine e;
+  ASSERT_TRUE(e.load_position(start_board(1).data()));
+  clocked = &e;
+  e.set_clock(call_clock);
+  CallSink sink(e);
+  e.set_progress_sink(&sink);
+  SearchLimits limits;
+  limits.time_ms = 300;  // over when more than 300 ms have passed: at call 301000
+  Move best;
+  e.find_move(2, limits, best);
+  EXPECT_NE(best.from, 0);
+  EXPECT_EQ(e.node_count, (uint64_t{301000} | 4095) + 1) << "the first look at the clock after the deadline";
+  ASSERT_EQ(sink.messages.size(), 4u);
+  EXPECT_EQ(sink.messages[0], 0u);
+  EXPECT_GT(sink.messages[1], 0u) << "the first iteration done";
+  EXPECT_LT(sink.messages[1], 131072u);
+  EXPECT_EQ(sink.messages[2], 131072u);
+  EXPECT_EQ(sink.messages[3], 262144u);
+  std::vector<uint64_t> expected_speed = sink.messages;
+  expected_speed.push_back(e.node_count);
+  EXPECT_EQ(sink.speed, expected_speed);
+  e.set_clock(steady_tick_ms);
+  clocked = nullptr;
+}
+
 TEST(Limits, PonderhitEndsAnInfiniteSearch) {
   for (bool before : {true, false}) {
     Engine e;

@@ -1,5 +1,7 @@
-// qingshi-cli bench [--depth D] [--threads N] [--hash MB] [--positions I,J,...] [--history N]:
-// the engine's signature and speed, and the time to reach a depth.
+// qingshi-cli bench [--depth D] [--threads N] [--hash MB] [--positions I,J,...] [--history N]
+//                   [--movetime MS [--moves N]]:
+// the engine's signature and speed, the time to reach a depth, and how far
+// timed searches overrun their time.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -84,6 +86,47 @@ std::vector<KeyPair> unmet_history(int n) {
   return keys;
 }
 
+// The value at fraction q (0..1) of the sorted `v` (nearest rank).
+double quantile(const std::vector<double>& v, double q) {
+  const size_t i = static_cast<size_t>(q * static_cast<double>(v.size()) + 0.999999);
+  return v[std::clamp<size_t>(i, 1, v.size()) - 1];
+}
+
+// Timed searches of the chosen positions in turn, each from a cleared table,
+// `moves` in all: the wall time of find_move less the think time.
+int run_overrun(Engine& engine, const std::vector<int>& chosen, uint32_t movetime, int moves, int threads) {
+  std::vector<double> overrun;
+  int early = 0;
+  for (int k = 0; k < moves; ++k) {
+    const BenchPosition& bp = POSITIONS[chosen[static_cast<size_t>(k) % chosen.size()] - 1];
+    std::string error;
+    std::optional<Board> board = parse_position(bp.position, error);
+    if (!board) return usage_error(error);
+    engine.set_game_mode(game_mode_of(*board));
+    engine.set_up_evaluation(bp.near_jump);
+    engine.load_position(board->data());
+    SearchLimits limits;
+    limits.time_ms = movetime;
+    Move best;
+    const auto started = std::chrono::steady_clock::now();
+    engine.find_move(bp.side, limits, best);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    if (ms < movetime) {
+      ++early;  // a decided position or the deepest iteration: done before the time
+      continue;
+    }
+    overrun.push_back(ms - movetime);
+  }
+  std::sort(overrun.begin(), overrun.end());
+  std::printf("movetime %u ms, %d thread%s, %d moves (%d done before the time)", movetime, threads,
+              threads == 1 ? "" : "s", moves, early);
+  if (!overrun.empty())
+    std::printf(": overrun median %.1f ms, 95th percentile %.1f ms, max %.1f ms", quantile(overrun, 0.5),
+                quantile(overrun, 0.95), overrun.back());
+  std::printf("\n");
+  return 0;
+}
+
 }  // namespace
 
 // "1,4,5" -> {1, 4, 5}, each 1..count; nothing on bad input.
@@ -103,12 +146,13 @@ std::optional<std::vector<int>> parse_index_list(const std::string& text, int co
 
 int run_bench(const Args& args) {
   const int count = static_cast<int>(std::size(POSITIONS));
-  long long depth = DEFAULT_DEPTH, threads = 1, hash_mb = 0, history = 0;
+  long long depth = DEFAULT_DEPTH, threads = 1, hash_mb = 0, history = 0, movetime = -1, moves = 200;
   std::vector<int> chosen;
   for (int i = 1; i <= count; ++i) chosen.push_back(i);
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if ((a == "--depth" || a == "--threads" || a == "--hash" || a == "--positions" || a == "--history") &&
+    if ((a == "--depth" || a == "--threads" || a == "--hash" || a == "--positions" || a == "--history" ||
+         a == "--movetime" || a == "--moves") &&
         i + 1 == args.size())
       return usage_error(a + " needs a value");
     if (a == "--depth") {
@@ -127,6 +171,14 @@ int run_bench(const Args& args) {
       std::optional<long long> h = parse_int(args[++i], 0, 100000);
       if (!h) return usage_error("history must be a number of positions from 0 to 100000, got " + quoted_input(args[i]));
       history = *h;
+    } else if (a == "--movetime") {
+      std::optional<long long> t = parse_int(args[++i], 0, 3600000);
+      if (!t) return usage_error("movetime must be a number of milliseconds from 0 to 3600000, got " + quoted_input(args[i]));
+      movetime = *t;
+    } else if (a == "--moves") {
+      std::optional<long long> m = parse_int(args[++i], 1, 1000000);
+      if (!m) return usage_error("moves must be a number from 1 to 1000000, got " + quoted_input(args[i]));
+      moves = *m;
     } else if (a == "--positions") {
       std::optional<std::vector<int>> list = parse_index_list(args[++i], count);
       if (!list)
@@ -142,6 +194,8 @@ int run_bench(const Args& args) {
   engine.set_threads(static_cast<int>(threads));
   if (hash_mb != 0) engine.set_hash_mb(static_cast<int>(hash_mb));
   engine.set_history(unmet_history(static_cast<int>(history)));
+  if (movetime >= 0)
+    return run_overrun(engine, chosen, static_cast<uint32_t>(movetime), static_cast<int>(moves), static_cast<int>(threads));
   uint64_t total_nodes = 0, all_threads_nodes = 0, one_v_one_nodes = 0;
   double search_seconds = 0;
   const auto bench_started = std::chrono::steady_clock::now();

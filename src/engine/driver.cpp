@@ -20,6 +20,7 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
   hint_move = Move{};
   node_count = 0;
   next_check_ = 0;
+  next_report_ = 0;
   max_nodes_ = limits.max_nodes;
   completed_depth_ = -1;
   first_root_move_ = Move{};
@@ -74,6 +75,7 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
   // they fill the table for the moves the main thread comes to later. (One
   // iteration ahead instead gave no gain in time to depth on two cores.)
   root_shift_ = 3 * helper_index_ % 10;
+  join_helpers();  // those of the last search, told to stop when it ended
   start_helpers(side, limits);
 
   while (n <= max_depth) {
@@ -115,13 +117,16 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
     if (sink_) sink_->iteration_done(n, score, move);
     if (!limits_armed_ && move.from != 0) {
       limits_armed_ = true;
-      next_check_ = node_count;  // the limits count from the next call on
+      next_check_ = next_report_ = node_count;  // the limits count from the next call on
     }
     if (score > decisive || score < -decisive) break;
     n += 2;
   }
 
+  // The helpers are told to stop but not waited for: the result is the main
+  // thread's, and what the helpers share is waited for when it is next used.
   stop_helpers();
+  published_nodes_.store(node_count, std::memory_order_relaxed);
   if (pushed_history) {
     history_.pop_back();
     index_history();
@@ -135,6 +140,7 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
 }
 
 void Engine::set_threads(int n) {
+  join_helpers();
   n = std::clamp(n, 1, MAX_THREADS);
   while (threads() > n) helpers_.pop_back();
   while (threads() < n) {
@@ -145,7 +151,7 @@ void Engine::set_threads(int n) {
 
 uint64_t Engine::total_node_count() const {
   uint64_t total = node_count;
-  for (const auto& h : helpers_) total += h->node_count;
+  for (const auto& h : helpers_) total += h->published_nodes_.load(std::memory_order_relaxed);
   return total;
 }
 
@@ -162,6 +168,7 @@ void Engine::prepare_helper(Engine& h) const {
   h.load_position(board.data());
   h.clear_stop();
   h.node_count = 0;
+  h.published_nodes_.store(0, std::memory_order_relaxed);
 }
 
 void Engine::start_helpers(int side, const SearchLimits& limits) {
@@ -182,6 +189,11 @@ void Engine::start_helpers(int side, const SearchLimits& limits) {
 
 void Engine::stop_helpers() {
   for (auto& h : helpers_) h->stop();
+}
+
+void Engine::join_helpers() {
+  if (helper_threads_.empty()) return;
+  stop_helpers();
   for (std::thread& t : helper_threads_) t.join();
   helper_threads_.clear();
 }

@@ -45,7 +45,8 @@ struct Move {
 };
 
 // Where the engine's progress goes while it thinks. Called only at clock
-// checks (every 131072 search calls), per root move and per new best move.
+// checks that report (every 131072 search calls) and when a search stops at
+// a clock check, per root move and per new best move.
 class ProgressSink {
  public:
   virtual ~ProgressSink() = default;
@@ -53,7 +54,7 @@ class ProgressSink {
   virtual void set_panel_text(int panel, const std::string& text) = 0;
   // The hinted best move changed; the board view repaints.
   virtual void hint_changed(Move hint) = 0;
-  // Called at every clock check, before the clock is read.
+  // Called at every clock check that reports, before the clock is read.
   virtual void process_messages() {}
   // Called by find_move after each completed root iteration, with its depth,
   // score and best move (the engine's node_count and search_start are live).
@@ -116,7 +117,7 @@ class Engine {
   std::vector<Move> principal_variation(const Board& board, int side, Move first, int max_length) const;
 
   // --- Transposition table (keyed by key_a, key_b) ------------------------
-  void tt_clear() { tt_->clear(); }
+  void tt_clear();  // waits for the helpers of the last search first
   std::optional<TTEntry> tt_probe() const { return tt_->probe(key_a, key_b); }
   void tt_store(int depth, int from, int to, int lower, int upper) {
     tt_->store(key_a, key_b, depth, from, to, lower, upper);
@@ -135,7 +136,9 @@ class Engine {
   static constexpr int MAX_THREADS = 64;
   void set_threads(int n);
   int threads() const { return 1 + static_cast<int>(helpers_.size()); }
-  // Calls of the recursive search by all threads of the last find_move.
+  // Calls of the recursive search by all threads of the last find_move. The
+  // helpers are told to stop when find_move returns and end within 4096 of
+  // their calls; until then their part counts up to their last clock check.
   uint64_t total_node_count() const;
 
   // --- Evaluation ----------------------------------------------------------
@@ -250,8 +253,10 @@ class Engine {
   int static_score_of() const {  // static_score(P) with the player fixed at compile time
     return (piece_sum[P] - piece_sum[3 - P]) + 2 * (rear_value[P] - rear_value[3 - P]);
   }
-  // The clock check of the recursive search, every 131072 calls and when
-  // node_count reaches max_nodes: true when the search must stop.
+  // The clock check of the recursive search: true when the search must
+  // stop. Every 4096 calls it looks at the limits; every 131072 calls, when
+  // the limits are armed and when node_count reaches max_nodes it also
+  // reports (the speed text and the caller's messages) first.
   bool clock_expired();
   // A stop, the time or the node limit has been reached.
   bool limits_reached() const;
@@ -285,9 +290,14 @@ class Engine {
   Engine(const Engine& main, HelperTag);
   // Copies what a search reads from the main engine into helper `h`.
   void prepare_helper(Engine& h) const;
-  // Starts the helpers on the root position; stops and joins them.
+  // Starts the helpers on the root position; tells them to stop; waits for
+  // them to end. find_move returns without waiting; whatever the helpers
+  // share or own (the table, their engines, the thread count) waits first:
+  // find_move, set_threads, set_hash_mb, tt_clear, set_up_evaluation and the
+  // destructor.
   void start_helpers(int side, const SearchLimits& limits);
   void stop_helpers();
+  void join_helpers();
 
   const ZobristKeys* keys_;
   std::shared_ptr<TranspositionTable> table_;  // shared with the helpers
@@ -300,6 +310,7 @@ class Engine {
   bool far_rule_ = true;  // legal_dests_12 is legal_dests_far_12
   int completed_depth_ = -1;
   uint64_t next_check_ = 0;       // node_count of the next clock check
+  uint64_t next_report_ = 0;      // node_count of the next check that reports progress
   uint64_t max_nodes_ = 0;        // of the running find_move; 0: none
   bool limits_armed_ = true;       // false while the first iteration must complete
   std::vector<KeyPair> history_;
@@ -312,6 +323,7 @@ class Engine {
   int rep_depth_ = NO_REPETITION_DEPTH;
   static constexpr int NO_REPETITION_DEPTH = 1 << 30;
   Move first_root_move_;          // the first move the last root search took up
+  std::atomic<uint64_t> published_nodes_{0};  // node_count at the last clock check, for total_node_count
   std::atomic<bool> stop_flag_{false};
   std::atomic<bool> infinite_{false};
   std::atomic<bool> hit_{false};  // a ponderhit came: hit_tick_ + hit_time_ ends the search

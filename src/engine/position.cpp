@@ -21,9 +21,15 @@ Engine::Engine()
 
 Engine::Engine(const Engine& main, HelperTag) : keys_(main.keys_), table_(main.table_), tt_(table_.get()) {}
 
-Engine::~Engine() = default;
+Engine::~Engine() { join_helpers(); }
+
+void Engine::tt_clear() {
+  join_helpers();
+  tt_->clear();
+}
 
 void Engine::set_hash_mb(int mb) {
+  join_helpers();
   const int bits = TranspositionTable::index_bits_for_mb(mb);
   if (bits == tt_->index_bits()) {
     tt_->clear();

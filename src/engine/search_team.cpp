@@ -16,8 +16,6 @@ namespace qingshi {
 
 namespace {
 
-constexpr uint64_t CLOCK_MASK = 131072 - 1;
-
 // cell_in[p][c]: c is in p's start triangle (HOME) or in its target (TARGET).
 struct TeamCells {
   std::array<std::array<int8_t, TABLE_SIZE>, 5> home{};
