@@ -155,8 +155,12 @@ class Engine {
   // from the player's team; finished players are skipped in the turn order,
   // and a team that follows itself searches without a change of sign.
   int search_team(int alpha, int beta, int depth, int player, bool probe_allowed);
-  // 2v2: piece_sum, rear_value, in_target and at_home of all four players.
+  // 2v2: piece_sum, rear_value, in_target, at_home and last_pieces of all
+  // four players.
   void compute_team_sums();
+  // 2v2: the worth of player p's last pieces on the engine board when it has
+  // `pieces_in_target` pieces in its target.
+  int last_pieces_worth(int p, int pieces_in_target) const;
   // 2v2: the team score of `player` (its team's progress less the other's).
   int team_score(int player) const;
   // The player to move after `player`: in 2v2, finished players are skipped.
@@ -225,6 +229,9 @@ class Engine {
   // there) and at least one of them is its own.
   int8_t in_target[5]{};
   int8_t at_home[5]{};
+  // 2v2: the part of piece_sum that is the worth of a player's last pieces,
+  // their nearness to the free holes of the target (search_team.cpp).
+  int32_t last_pieces[5]{};
   LegalDestsFn legal_dests_12 = legal_dests_far_12;
   LegalDestsFn legal_dests_34 = legal_dests_far_34;
 
