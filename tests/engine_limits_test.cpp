@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <string>
 #include <thread>
@@ -267,6 +268,56 @@ TEST(Limits, NodeLimitIsExact) {
   }
 }
 
+// A clock that runs with the search: one millisecond per 1000 calls of the
+// engine under test.
+const Engine* clocked = nullptr;
+uint32_t call_clock() { return static_cast<uint32_t>(clocked->node_count / 1000); }
+
+// Records the call count at each speed text and each message pass.
+class CallSink : public ProgressSink {
+ public:
+  explicit CallSink(const Engine& e) : e_(e) {}
+  void set_panel_text(int panel, const std::string&) override {
+    if (panel == 1) speed.push_back(e_.node_count);
+  }
+  void hint_changed(Move) override {}
+  void process_messages() override { messages.push_back(e_.node_count); }
+  std::vector<uint64_t> speed, messages;
+
+ private:
+  const Engine& e_;
+};
+
+// The time is looked at every 4096 calls, so a search stops within 4096
+// calls of its deadline; the speed text and the caller's messages still come
+// every 131072 calls (after the first call and the first iteration), and the
+// speed once more when the search stops.
+TEST(Limits, TimeEvery4096CallsProgressEvery131072) {
+  Engine e;
+  ASSERT_TRUE(e.load_position(start_board(1).data()));
+  clocked = &e;
+  e.set_clock(call_clock);
+  CallSink sink(e);
+  e.set_progress_sink(&sink);
+  SearchLimits limits;
+  limits.time_ms = 300;  // over when more than 300 ms have passed: at call 301000
+  Move best;
+  e.find_move(2, limits, best);
+  EXPECT_NE(best.from, 0);
+  EXPECT_EQ(e.node_count, (uint64_t{301000} | 4095) + 1) << "the first look at the clock after the deadline";
+  ASSERT_EQ(sink.messages.size(), 4u);
+  EXPECT_EQ(sink.messages[0], 0u);
+  EXPECT_GT(sink.messages[1], 0u) << "the first iteration done";
+  EXPECT_LT(sink.messages[1], 131072u);
+  EXPECT_EQ(sink.messages[2], 131072u);
+  EXPECT_EQ(sink.messages[3], 262144u);
+  std::vector<uint64_t> expected_speed = sink.messages;
+  expected_speed.push_back(e.node_count);
+  EXPECT_EQ(sink.speed, expected_speed);
+  e.set_clock(steady_tick_ms);
+  clocked = nullptr;
+}
+
 TEST(Limits, PonderhitEndsAnInfiniteSearch) {
   for (bool before : {true, false}) {
     Engine e;
@@ -306,16 +357,22 @@ TEST(Limits, AllRootMovesFilteredGivesTheFirstInRootOrder) {
   EXPECT_EQ(current_move_text(best.from, best.to, 1), sink.panel(3).front());
 }
 
-// --- Repetition at the root ----------------------------------------------------
+// --- Repetition ----------------------------------------------------------------
 
 namespace repetition {
 
-// The key of `b` after (f, t) by `side`, with the other side to move.
-KeyPair key_after(Board b, int side, Move m) {
-  b[m.from] = 0;
-  b[m.to] = static_cast<int8_t>(side);
-  return Engine::position_key(b, 3 - side, 1);
+// The key of the position after `moves` from `b` with `side` to move (no
+// player finishes on the way).
+KeyPair key_after(Board b, int mode, int side, const std::vector<Move>& moves) {
+  for (Move m : moves) {
+    b[m.to] = b[m.from];
+    b[m.from] = 0;
+    side = player_after(mode, side);
+  }
+  return Engine::position_key(b, side, mode);
 }
+
+bool same(KeyPair x, KeyPair y) { return x.a == y.a && x.b == y.b; }
 
 TEST(Repetition, PositionKeyMatchesTheEnginesKey) {
   for (int mode : {1, 2}) {
@@ -334,54 +391,118 @@ TEST(Repetition, PositionKeyMatchesTheEnginesKey) {
   }
 }
 
-// A history in which the position after the engine's best move has come
-// twice: ahead, the engine plays another move; behind, it takes the draw.
-TEST(Repetition, AvoidsTheThirdRepetitionUnlessBehind) {
+// 2v2: team 2 has had three moves of each player to spare (played by the
+// engine at depth 3 from the start); team 1 is behind.
+Board team2_ahead() {
+  const char* cells =
+      "1111111111030033000000033300000000033300000000300000000000000000000000000040000000044400000000044400000004400402222222222";
+  Board b{};
+  for (int c = 1; c <= NUM_CELLS; ++c) b[c] = static_cast<int8_t>(cells[c - 1] - '0');
+  return b;
+}
+
+// A history holding the position after the engine's best move, or after it
+// and the reply the engine expects: the position counts as a draw. Ahead, the
+// engine plays another move that keeps its lead (the reply into the game's
+// position would give the other side its draw); behind, it takes the draw.
+// After the move, also with the table still holding the result found before
+// (the stored best move of the root leads into the game's position), and
+// when the game has come back to the root (its stored result predates the
+// positions played since). A history without those positions changes
+// nothing.
+TEST(Repetition, APositionOfTheGameAgainIsADraw) {
   struct Case {
     const char* name;
     Board board;
+    int mode;
     int side;
     bool ahead;
   } cases[] = {
-      {"start, side 2 ahead", start_board(1), 2, true},
+      {"1v1 start, side 2 ahead", start_board(1), 1, 2, true},
       // Side 1 still at home, side 2 well on its way: side 1 is behind.
-      {"side 1 behind", board_of({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {40, 41, 50, 51, 52, 60, 61, 62, 70, 71}), 1, false},
+      {"1v1 side 1 behind", board_of({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {40, 41, 50, 51, 52, 60, 61, 62, 70, 71}), 1, 1,
+       false},
+      {"2v2 side 3 ahead", team2_ahead(), 2, 3, true},
+      {"2v2 side 2 behind", team2_ahead(), 2, 2, false},
   };
+  constexpr int DEPTH = 5;  // the reply's position is a node of depth 3
   for (const Case& c : cases) {
-    Engine e;
-    ASSERT_TRUE(e.load_position(c.board.data()));
-    Move plain;
-    const int plain_score = e.find_move(c.side, 5, 600000, plain);
-    ASSERT_NE(plain.from, 0) << c.name;
+    auto fresh = [&c](Engine& e) {
+      e.set_game_mode(c.mode);
+      e.set_up_evaluation(false);
+      ASSERT_TRUE(e.load_position(c.board.data()));
+    };
+    Engine plain;
+    fresh(plain);
+    Move best;
+    const int plain_score = plain.find_move(c.side, DEPTH, 600000, best);
+    ASSERT_NE(best.from, 0) << c.name;
     ASSERT_EQ(plain_score > 0, c.ahead) << c.name << ": score " << plain_score;
-
-    const KeyPair root = Engine::position_key(c.board, c.side, 1);
-    const KeyPair repeated = key_after(c.board, c.side, plain);
+    const std::vector<Move> line = plain.principal_variation(c.board, c.side, best, 2);
+    ASSERT_EQ(line.size(), 2u) << c.name;
+    const KeyPair root = Engine::position_key(c.board, c.side, c.mode);
     const KeyPair other{root.a ^ 1u, root.b};
-    // Once in the history: not yet a third time, the move stays.
-    Engine once;
-    ASSERT_TRUE(once.load_position(c.board.data()));
-    once.set_history({repeated, other, root});
-    Move m1;
-    EXPECT_EQ(once.find_move(c.side, 5, 600000, m1), plain_score) << c.name;
-    EXPECT_EQ(m1, plain) << c.name;
 
-    Engine twice;
-    ASSERT_TRUE(twice.load_position(c.board.data()));
-    twice.set_history({repeated, other, repeated, root});
-    Move m2;
-    const int score = twice.find_move(c.side, 5, 600000, m2);
-    if (c.ahead) {
-      EXPECT_NE(m2, plain) << c.name << ": the repetition is avoided";
-      EXPECT_GT(score, 0) << c.name;
-      const KeyPair after = key_after(c.board, c.side, m2);
-      EXPECT_FALSE(after.a == repeated.a && after.b == repeated.b) << c.name;
-    } else {
-      EXPECT_EQ(score, 0) << c.name << ": the draw is better than the loss";
-      const KeyPair after = key_after(c.board, c.side, m2);
-      EXPECT_TRUE(after.a == repeated.a && after.b == repeated.b) << c.name;
+    // No position of the search in the history: the search as without one.
+    Engine unrelated;
+    fresh(unrelated);
+    unrelated.set_history({other, root});
+    Move m0;
+    EXPECT_EQ(unrelated.find_move(c.side, DEPTH, 600000, m0), plain_score) << c.name;
+    EXPECT_EQ(m0, best) << c.name;
+    EXPECT_EQ(unrelated.node_count, plain.node_count) << c.name;
+
+    for (int plies : {1, 2}) {
+      if (!c.ahead && plies == 2) continue;  // the side ahead steers clear of it
+      const KeyPair repeated = key_after(c.board, c.mode, c.side, {line.begin(), line.begin() + plies});
+      enum { FRESH, TABLE_KEPT, BACK_AT_THE_ROOT } const kinds[] = {FRESH, TABLE_KEPT, BACK_AT_THE_ROOT};
+      for (const auto kind : kinds) {
+        if (plies == 2 && kind != FRESH) continue;
+        const std::string what = std::string(c.name) + ", " + (plies == 1 ? "after the move" : "after the reply") +
+                                 (kind == TABLE_KEPT ? ", table kept" : kind == BACK_AT_THE_ROOT ? ", back at the root" : "");
+        Engine e;
+        fresh(e);
+        if (kind != FRESH) {
+          Move again;
+          e.find_move(c.side, DEPTH, 600000, again);
+          ASSERT_EQ(again, best) << what;
+          ASSERT_TRUE(e.load_position(c.board.data()));
+        }
+        if (kind == BACK_AT_THE_ROOT)
+          e.set_history({root, repeated, other, root});
+        else
+          e.set_history({repeated, other, root});
+        Move m;
+        const int score = e.find_move(c.side, DEPTH, 600000, m);
+        ASSERT_NE(m.from, 0) << what;
+        const bool into_repeated = same(key_after(c.board, c.mode, c.side, {m}), repeated);
+        if (c.ahead) {
+          EXPECT_NE(m, best) << what << ": the engine avoids the line";
+          EXPECT_FALSE(into_repeated) << what;
+          EXPECT_GT(score, 0) << what << ": and keeps a lead";
+        } else {
+          EXPECT_EQ(score, 0) << what << ": the draw is better than the loss";
+          EXPECT_TRUE(into_repeated) << what;
+        }
+        EXPECT_EQ(e.board, c.board) << what;
+        EXPECT_EQ(e.history().size(), kind == BACK_AT_THE_ROOT ? 4u : 3u) << what << ": the history is the caller's";
+      }
     }
-    EXPECT_EQ(twice.history().size(), 4u) << "the history is the caller's";
+
+    // The stored result of the root (taken up to a score of 530) is
+    // returned without a search, unless the game has come back to the root.
+    for (bool back : {false, true}) {
+      if (std::abs(plain_score) >= 530) break;
+      Engine e;
+      fresh(e);
+      Move m;
+      e.find_move(c.side, DEPTH, 600000, m);
+      ASSERT_TRUE(e.load_position(c.board.data()));
+      e.set_history(back ? std::vector<KeyPair>{root, other, root} : std::vector<KeyPair>{other, root});
+      EXPECT_EQ(e.find_move(c.side, DEPTH, 600000, m), plain_score) << c.name;
+      EXPECT_EQ(m, best) << c.name;
+      EXPECT_EQ(e.node_count > 0, back) << c.name << (back ? ": searched again" : ": the stored result");
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <memory>
 
 #include "engine/engine.h"
 #include "engine_test_util.h"
@@ -115,6 +116,45 @@ TEST(Smp, StopEndsEveryThread) {
     e.find_move(2, 5, 600000, again);
     EXPECT_EQ(e.completed_depth(), 5);
     EXPECT_TRUE(legal_for(b, 1, false, 2, again));
+  }
+}
+
+// find_move returns without waiting for its helpers; whatever touches what
+// they share waits for them (under ThreadSanitizer a missed wait is a race;
+// an engine destroyed with its helpers running would abort).
+TEST(Smp, WhatFollowsASearchWaitsForItsHelpers) {
+  enum Next { SEARCH, CLEAR, SET_UP, HASH, FEWER_THREADS, MORE_THREADS, DESTROY };
+  for (Next next : {SEARCH, CLEAR, SET_UP, HASH, FEWER_THREADS, MORE_THREADS, DESTROY}) {
+    for (int mode : {1, 2}) {
+      const Board b = start_board(mode);
+      const int side = 2;
+      auto e = std::make_unique<Engine>();
+      e->set_threads(2);
+      e->set_game_mode(mode);
+      e->set_up_evaluation(false);
+      ASSERT_TRUE(e->load_position(b.data()));
+      Move m;
+      auto result = std::async(std::launch::async, [&] {
+        e->find_move(side, 64, 5, m);  // a timed search: the helpers are mid-search when it ends
+        switch (next) {
+          case SEARCH: break;
+          case CLEAR: e->tt_clear(); break;
+          case SET_UP: e->set_up_evaluation(true); break;
+          case HASH: e->set_hash_mb(1); break;
+          case FEWER_THREADS: e->set_threads(1); break;
+          case MORE_THREADS: e->set_threads(3); break;
+          case DESTROY: e.reset(); return;
+        }
+        EXPECT_GE(e->total_node_count(), e->node_count);
+        ASSERT_TRUE(e->load_position(b.data()));
+        e->find_move(side, 3, 600000, m);
+      });
+      ASSERT_EQ(result.wait_for(WATCHDOG), std::future_status::ready) << next << ": watchdog";
+      result.get();
+      if (next == DESTROY) continue;
+      EXPECT_GE(e->completed_depth(), 3) << next;  // or deeper, from the table
+      EXPECT_TRUE(legal_for(b, mode, next == SET_UP, side, m)) << next << ": " << int(m.from) << "->" << int(m.to);
+    }
   }
 }
 

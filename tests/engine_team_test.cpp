@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "board/rules.h"
 #include "engine/engine.h"
@@ -157,6 +159,149 @@ TEST(Team, SelfPlayFromStart4ReachesAResult) {
     }
     EXPECT_NE(result, 0) << (near ? "near" : "far") << ": no result in " << plies << " plies";
     RecordProperty(near ? "plies_near" : "plies_far", plies);
+  }
+}
+
+// --- The last pieces ------------------------------------------------------------
+
+// End games of depth-3 self-play that shuffled into a threefold repetition:
+// every unfinished player has its last pieces on the flat rows next to its
+// target, away from the free holes.
+struct EndGame {
+  const char* name;
+  const char* cells;
+  int side;
+};
+const EndGame END_GAMES[] = {
+    {"one piece each",
+     "2222222202444420000000044400000000044400000000000000000000000000300000000030000000003300000000033300001000003331110111111",
+     3},
+    {"player 4 two pieces, player 3 finished",
+     "2222222220444444000000044420000000000000000000400000000000000000000000000030000000003300000000033300000100033331101111111",
+     1},
+    // As the first, with player 1's last piece back home in player 2's last hole.
+    {"a piece at home in the mate's hole",
+     "2222222212444420000000044400000000044400000000000000000000000000300000000030000000003300000000033300000000003331110111111",
+     1},
+};
+
+Board board_from(const char* cells) {
+  Board b{};
+  for (int c = 1; c <= NUM_CELLS; ++c) b[c] = static_cast<int8_t>(cells[c - 1] - '0');
+  return b;
+}
+
+int mate(int p) { return p <= 2 ? 3 - p : 7 - p; }
+
+// Player p's moves as the search takes them: no loss of more than 15 points,
+// never back into its own start triangle.
+std::vector<Move> searched_moves(const Engine& e, int p) {
+  std::vector<Move> out;
+  for (Move m : test::legal_moves(e, p)) {
+    bool home_from = false, home_to = false;
+    for (int8_t c : start_cells[p]) {
+      home_from |= c == m.from;
+      home_to |= c == m.to;
+    }
+    if (e.progress[p][m.to] - e.progress[p][m.from] < -15 || (home_to && !home_from)) continue;
+    out.push_back(m);
+  }
+  return out;
+}
+
+// The team score of `p` after `m` on `b`, every sum computed afresh; a team
+// win scores as the search scores it.
+int score_after(Engine& scratch, const Board& b, int p, Move m) {
+  Board after = b;
+  after[m.from] = 0;
+  after[m.to] = static_cast<int8_t>(p);
+  scratch.load_position(after.data());
+  scratch.compute_team_sums();
+  if (finished(after, p) && finished(after, mate(p))) {
+    const int n1 = next_player[p];
+    return WIN_SCORE - (scratch.piece_sum[n1] + scratch.piece_sum[mate(n1)]) / 2;
+  }
+  return scratch.team_score(p);
+}
+
+// The next player after p's move on `b`: finished players are skipped.
+int next_on(const Board& b, int p) {
+  int q = next_player[p];
+  while (finished(b, q)) q = next_player[q];
+  return q;
+}
+
+// The search keeps the worth of the last pieces as moves are made: a leaf
+// scores each move as the sums computed afresh do, including the mate's
+// when a piece leaves home, and the root makes each move and its child's
+// static score agrees. (Two plies deep the futility cut at the replies
+// makes the value a bound, so only the restore is checked there.)
+TEST(Team, LastPiecesWorthAsTheSearchKeepsIt) {
+  for (const EndGame& g : END_GAMES) {
+    for (bool near : {false, true}) {
+      const Board b = board_from(g.cells);
+      Engine e, scratch;
+      set_up(e, b, near);
+      set_up(scratch, b, near);
+      for (int p = 1; p <= 4; ++p) {
+        if (finished(b, p)) continue;
+        const std::string what = std::string(g.name) + (near ? ", near" : ", far") + ", player " + std::to_string(p);
+        ASSERT_TRUE(e.load_position(b.data()));
+        e.compute_team_sums();
+        e.compute_position_key(p);
+        e.search_start = steady_tick_ms();  // direct calls of the search: the time is long
+        e.deadline = e.search_start + 600000;
+        const int sums[5] = {0, e.piece_sum[1], e.piece_sum[2], e.piece_sum[3], e.piece_sum[4]};
+        const int last[5] = {0, e.last_pieces[1], e.last_pieces[2], e.last_pieces[3], e.last_pieces[4]};
+        ASSERT_GE(std::max(e.in_target[p], e.in_target[mate(p)]), 7) << what << ": the term is in play";
+
+        int best = -WIN_SCORE;
+        for (Move m : searched_moves(e, p)) best = std::max(best, score_after(scratch, b, p, m));
+        EXPECT_EQ(e.search_team(-WIN_SCORE, WIN_SCORE, 1, p, false), best) << what << ", depth 1";
+        Move m{};
+        EXPECT_EQ(e.search_root(p, 1, m), best) << what << ", root";
+        e.search_team(-WIN_SCORE, WIN_SCORE, 3, p, false);
+        EXPECT_EQ(e.board, b) << what;
+        for (int q = 1; q <= 4; ++q) {
+          EXPECT_EQ(e.piece_sum[q], sums[q]) << what << ": restored, player " << q;
+          EXPECT_EQ(e.last_pieces[q], last[q]) << what << ": restored, player " << q;
+        }
+      }
+    }
+  }
+}
+
+// From those end games, depth-3 self-play with the game's history (as a
+// match plays it) walks the last pieces to the free holes: a team finishes
+// and no position comes a third time.
+TEST(Team, LastPiecesReachTheFreeHoles) {
+  for (const EndGame& g : END_GAMES) {
+    for (bool near : {false, true}) {
+      const std::string what = std::string(g.name) + (near ? ", near" : ", far");
+      Board b = board_from(g.cells);
+      Engine e;
+      set_up(e, b, near);
+      const JumpRule rule = jump_rule(near);
+      std::vector<KeyPair> history;
+      std::map<std::pair<uint32_t, uint32_t>, int> seen;
+      int side = g.side, plies = 0;
+      for (; plies < 200 && winning_team(b) == 0; ++plies) {
+        const KeyPair k = Engine::position_key(b, side, 2);
+        history.push_back(k);
+        const int times = ++seen[std::make_pair(k.a, k.b)];
+        ASSERT_LT(times, 3) << what << ": threefold repetition at ply " << plies;
+        ASSERT_TRUE(e.load_position(b.data()));
+        e.set_history(history);
+        Move m;
+        e.find_move(side, 3, 600000, m);
+        ASSERT_TRUE(m.from >= 1 && b[m.from] == side && is_legal_move(rule, b, m.from, m.to))
+            << what << ": ply " << plies;
+        b[m.from] = 0;
+        b[m.to] = static_cast<int8_t>(side);
+        side = next_on(b, side);
+      }
+      EXPECT_NE(winning_team(b), 0) << what << ": no result in " << plies << " plies";
+    }
   }
 }
 

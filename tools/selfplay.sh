@@ -9,7 +9,8 @@
 #
 # QINGSHI_CLI names the qingshi-cli to use (default build/release/src/cli/qingshi-cli);
 # QINGSHI_SELFPLAY_SEED varies the openings (default 1); QINGSHI_SELFPLAY_JOBS sets
-# the games played at a time (default 1).
+# the games played at a time (default 1); QINGSHI_SELFPLAY_RECORDS names a folder
+# that keeps every game's record, one subfolder per setting.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +18,7 @@ games=${1:-500}
 cli=${QINGSHI_CLI:-build/release/src/cli/qingshi-cli}
 seed=${QINGSHI_SELFPLAY_SEED:-1}
 jobs=${QINGSHI_SELFPLAY_JOBS:-1}
+records=${QINGSHI_SELFPLAY_RECORDS:-}
 if ! [[ $games =~ ^[0-9]+$ ]] || ((games < 1)); then
   echo "usage: bash tools/selfplay.sh [GAMES]  (GAMES a positive number)" >&2
   exit 2
@@ -26,6 +28,7 @@ if [[ ! -x $cli ]]; then
   exit 2
 fi
 cli=$(cd "$(dirname "$cli")" && pwd)/$(basename "$cli")
+[[ -n $records ]] && mkdir -p "$records"
 
 settings=("--depth 3" "--depth 4" "--depth 5" "--movetime 20")
 per=$(((games + 7) / 8))
@@ -39,11 +42,13 @@ for rule in far near; do
     k=$((k + 1))
     near=()
     [[ $rule == near ]] && near=(--near)
+    keep=()
+    [[ -n $records ]] && keep=(--records "$records/$rule-${setting// /}")
     # The limit is only a watchdog here: a slow move is no loop, so a late
     # answer at 20 ms gets a wide margin.
     out=$("$cli" match --engine "cmd='$cli' engine" name=a --engine "cmd='$cli' engine" name=b \
       $setting "${near[@]}" --timeout 10000 --random-plies 8 --seed $((seed * 100 + k)) --games "$per" \
-      --concurrency "$jobs" --quiet)
+      --concurrency "$jobs" "${keep[@]}" --quiet)
     endings=$(grep '^Endings:' <<<"$out")
     length=$(sed -n 's/^Average game length: \([0-9.]*\) plies$/\1/p' <<<"$out")
     read -r result repetition cap illegal crash timeout < <(

@@ -1,5 +1,7 @@
-// qingshi-cli bench [--depth D] [--threads N] [--hash MB] [--positions I,J,...]:
-// the engine's signature and speed, and the time to reach a depth.
+// qingshi-cli bench [--depth D] [--threads N] [--hash MB] [--positions I,J,...] [--history N]
+//                   [--movetime MS [--moves N]]:
+// the engine's signature and speed, the time to reach a depth, and how far
+// timed searches overrun their time.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -67,6 +69,64 @@ constexpr int TEAM_DEPTH_LESS = 2;
 
 constexpr int DEFAULT_DEPTH = 11;
 
+// `n` keys for a game history that no searched position has (keys from a
+// fixed 64-bit mixer): the search looks each node up and finds nothing, so
+// the node counts stay those without a history and only the cost shows.
+std::vector<KeyPair> unmet_history(int n) {
+  std::vector<KeyPair> keys;
+  uint64_t x = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < n; ++i) {
+    x += 0x9E3779B97F4A7C15ull;
+    uint64_t z = x;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    keys.push_back(KeyPair{static_cast<uint32_t>(z >> 32), static_cast<uint32_t>(z)});
+  }
+  return keys;
+}
+
+// The value at fraction q (0..1) of the sorted `v` (nearest rank).
+double quantile(const std::vector<double>& v, double q) {
+  const size_t i = static_cast<size_t>(q * static_cast<double>(v.size()) + 0.999999);
+  return v[std::clamp<size_t>(i, 1, v.size()) - 1];
+}
+
+// Timed searches of the chosen positions in turn, each from a cleared table,
+// `moves` in all: the wall time of find_move less the think time.
+int run_overrun(Engine& engine, const std::vector<int>& chosen, uint32_t movetime, int moves, int threads) {
+  std::vector<double> overrun;
+  int early = 0;
+  for (int k = 0; k < moves; ++k) {
+    const BenchPosition& bp = POSITIONS[chosen[static_cast<size_t>(k) % chosen.size()] - 1];
+    std::string error;
+    std::optional<Board> board = parse_position(bp.position, error);
+    if (!board) return usage_error(error);
+    engine.set_game_mode(game_mode_of(*board));
+    engine.set_up_evaluation(bp.near_jump);
+    engine.load_position(board->data());
+    SearchLimits limits;
+    limits.time_ms = movetime;
+    Move best;
+    const auto started = std::chrono::steady_clock::now();
+    engine.find_move(bp.side, limits, best);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    if (ms < movetime) {
+      ++early;  // a decided position or the deepest iteration: done before the time
+      continue;
+    }
+    overrun.push_back(ms - movetime);
+  }
+  std::sort(overrun.begin(), overrun.end());
+  std::printf("movetime %u ms, %d thread%s, %d moves (%d done before the time)", movetime, threads,
+              threads == 1 ? "" : "s", moves, early);
+  if (!overrun.empty())
+    std::printf(": overrun median %.1f ms, 95th percentile %.1f ms, max %.1f ms", quantile(overrun, 0.5),
+                quantile(overrun, 0.95), overrun.back());
+  std::printf("\n");
+  return 0;
+}
+
 }  // namespace
 
 // "1,4,5" -> {1, 4, 5}, each 1..count; nothing on bad input.
@@ -86,12 +146,14 @@ std::optional<std::vector<int>> parse_index_list(const std::string& text, int co
 
 int run_bench(const Args& args) {
   const int count = static_cast<int>(std::size(POSITIONS));
-  long long depth = DEFAULT_DEPTH, threads = 1, hash_mb = 0;
+  long long depth = DEFAULT_DEPTH, threads = 1, hash_mb = 0, history = 0, movetime = -1, moves = 200;
   std::vector<int> chosen;
   for (int i = 1; i <= count; ++i) chosen.push_back(i);
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if ((a == "--depth" || a == "--threads" || a == "--hash" || a == "--positions") && i + 1 == args.size())
+    if ((a == "--depth" || a == "--threads" || a == "--hash" || a == "--positions" || a == "--history" ||
+         a == "--movetime" || a == "--moves") &&
+        i + 1 == args.size())
       return usage_error(a + " needs a value");
     if (a == "--depth") {
       std::optional<long long> d = parse_int(args[++i], 1, MAX_SEARCH_DEPTH);
@@ -105,6 +167,18 @@ int run_bench(const Args& args) {
       std::optional<long long> h = parse_int(args[++i], 1, 1 << 20);
       if (!h) return usage_error("hash must be a number of MiB from 1 to 1048576, got " + quoted_input(args[i]));
       hash_mb = *h;
+    } else if (a == "--history") {
+      std::optional<long long> h = parse_int(args[++i], 0, 100000);
+      if (!h) return usage_error("history must be a number of positions from 0 to 100000, got " + quoted_input(args[i]));
+      history = *h;
+    } else if (a == "--movetime") {
+      std::optional<long long> t = parse_int(args[++i], 0, 3600000);
+      if (!t) return usage_error("movetime must be a number of milliseconds from 0 to 3600000, got " + quoted_input(args[i]));
+      movetime = *t;
+    } else if (a == "--moves") {
+      std::optional<long long> m = parse_int(args[++i], 1, 1000000);
+      if (!m) return usage_error("moves must be a number from 1 to 1000000, got " + quoted_input(args[i]));
+      moves = *m;
     } else if (a == "--positions") {
       std::optional<std::vector<int>> list = parse_index_list(args[++i], count);
       if (!list)
@@ -119,6 +193,9 @@ int run_bench(const Args& args) {
   Engine engine;
   engine.set_threads(static_cast<int>(threads));
   if (hash_mb != 0) engine.set_hash_mb(static_cast<int>(hash_mb));
+  engine.set_history(unmet_history(static_cast<int>(history)));
+  if (movetime >= 0)
+    return run_overrun(engine, chosen, static_cast<uint32_t>(movetime), static_cast<int>(moves), static_cast<int>(threads));
   uint64_t total_nodes = 0, all_threads_nodes = 0, one_v_one_nodes = 0;
   double search_seconds = 0;
   const auto bench_started = std::chrono::steady_clock::now();

@@ -40,13 +40,18 @@ const Command COMMANDS[] = {
      "      'bestmove FROM TO reply RFROM RTO score ...' (score and depth of the reply).\n"
      "      --verbose prints the progress texts."},
     {"bench", run_bench,
-     "bench [--depth D] [--threads N] [--hash MB] [--positions I,J,...]\n"
+     "bench [--depth D] [--threads N] [--hash MB] [--positions I,J,...] [--history N]\n"
+     "      [--movetime MS [--moves N]]\n"
      "      Searches the built-in positions (or those listed, numbered from 1) to\n"
      "      depth D (default 11; the 2v2 ones to D - 2) from a cleared table and prints\n"
      "      each one's nodes and time to reach the depth, the 1v1 and the total node\n"
      "      count (the engine's signature, with one thread and the default table) and\n"
      "      the speed. --threads searches\n"
-     "      with N threads; --hash sizes the table in MiB."},
+     "      with N threads; --hash sizes the table in MiB; --history gives every search\n"
+     "      a game history of N positions it never meets (the cost of the repetition test).\n"
+     "      --movetime searches the positions in turn for MS each, N moves in all (default\n"
+     "      200), and prints how far the searches overran the time: median, 95th\n"
+     "      percentile and maximum."},
     {"result", run_result,
      "result POSITION SIDE\n"
      "      Prints 'result R', R red, blue, team1, team2 or none: the side that has\n"

@@ -20,6 +20,7 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
   hint_move = Move{};
   node_count = 0;
   next_check_ = 0;
+  next_report_ = 0;
   max_nodes_ = limits.max_nodes;
   completed_depth_ = -1;
   first_root_move_ = Move{};
@@ -47,10 +48,13 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
   }
   far_rule_ = legal_dests_12 == legal_dests_far_12;
 
-  // Start from a stored exact result of this position.
+  // Start from a stored exact result of this position, unless the game has
+  // come back to it (the result predates the positions played since) or its
+  // move now leads into a position of the game.
   compute_position_key(side);
   if (const std::optional<TTEntry> e = tt_probe()) {
-    if (e->exact() && std::abs(e->lower) < 530 && playable(side, e->from, e->to)) {
+    if (e->exact() && std::abs(e->lower) < 530 && playable(side, e->from, e->to) && !root_repeats_game() &&
+        !move_repeats_game(side, Move{e->from, e->to})) {
       move = Move{e->from, e->to};
       result = e->lower;
       n = (e->depth + 1) | 1;  // the smallest odd number above the stored depth
@@ -71,6 +75,7 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
   // they fill the table for the moves the main thread comes to later. (One
   // iteration ahead instead gave no gain in time to depth on two cores.)
   root_shift_ = 3 * helper_index_ % 10;
+  join_helpers();  // those of the last search, told to stop when it ended
   start_helpers(side, limits);
 
   while (n <= max_depth) {
@@ -87,10 +92,12 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
       compute_position_key(side);
       if (!history_.empty()) {
         history_.push_back(KeyPair{key_a, key_b});  // the predicted position, until the end
+        index_history();
         pushed_history = true;
       }
       const std::optional<TTEntry> e = game_mode_ == 2 ? std::nullopt : tt_probe();
-      if (e && e->exact() && e->lower < 530 && playable(side, e->from, e->to)) {
+      if (e && e->exact() && e->lower < 530 && playable(side, e->from, e->to) &&
+          !move_repeats_game(side, Move{e->from, e->to})) {
         move = Move{e->from, e->to};
         result = e->lower;
         completed_depth_ = e->depth;
@@ -110,14 +117,20 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
     if (sink_) sink_->iteration_done(n, score, move);
     if (!limits_armed_ && move.from != 0) {
       limits_armed_ = true;
-      next_check_ = node_count;  // the limits count from the next call on
+      next_check_ = next_report_ = node_count;  // the limits count from the next call on
     }
     if (score > decisive || score < -decisive) break;
     n += 2;
   }
 
+  // The helpers are told to stop but not waited for: the result is the main
+  // thread's, and what the helpers share is waited for when it is next used.
   stop_helpers();
-  if (pushed_history) history_.pop_back();
+  published_nodes_.store(node_count, std::memory_order_relaxed);
+  if (pushed_history) {
+    history_.pop_back();
+    index_history();
+  }
   // Every root move filtered: the first one in root order.
   if (move.from == 0) move = first_root_move_;
   limits_armed_ = true;
@@ -127,6 +140,7 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
 }
 
 void Engine::set_threads(int n) {
+  join_helpers();
   n = std::clamp(n, 1, MAX_THREADS);
   while (threads() > n) helpers_.pop_back();
   while (threads() < n) {
@@ -137,7 +151,7 @@ void Engine::set_threads(int n) {
 
 uint64_t Engine::total_node_count() const {
   uint64_t total = node_count;
-  for (const auto& h : helpers_) total += h->node_count;
+  for (const auto& h : helpers_) total += h->published_nodes_.load(std::memory_order_relaxed);
   return total;
 }
 
@@ -149,11 +163,12 @@ void Engine::prepare_helper(Engine& h) const {
   h.legal_dests_12 = legal_dests_12;
   h.legal_dests_34 = legal_dests_34;
   for (int p = 0; p < 5; ++p) h.progress[p] = progress[p];
-  h.history_ = history_;
+  h.set_history(history_);
   h.clock_ = clock_;
   h.load_position(board.data());
   h.clear_stop();
   h.node_count = 0;
+  h.published_nodes_.store(0, std::memory_order_relaxed);
 }
 
 void Engine::start_helpers(int side, const SearchLimits& limits) {
@@ -174,6 +189,11 @@ void Engine::start_helpers(int side, const SearchLimits& limits) {
 
 void Engine::stop_helpers() {
   for (auto& h : helpers_) h->stop();
+}
+
+void Engine::join_helpers() {
+  if (helper_threads_.empty()) return;
+  stop_helpers();
   for (std::thread& t : helper_threads_) t.join();
   helper_threads_.clear();
 }

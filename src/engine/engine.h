@@ -45,7 +45,8 @@ struct Move {
 };
 
 // Where the engine's progress goes while it thinks. Called only at clock
-// checks (every 131072 search calls), per root move and per new best move.
+// checks that report (every 131072 search calls) and when a search stops at
+// a clock check, per root move and per new best move.
 class ProgressSink {
  public:
   virtual ~ProgressSink() = default;
@@ -53,7 +54,7 @@ class ProgressSink {
   virtual void set_panel_text(int panel, const std::string& text) = 0;
   // The hinted best move changed; the board view repaints.
   virtual void hint_changed(Move hint) = 0;
-  // Called at every clock check, before the clock is read.
+  // Called at every clock check that reports, before the clock is read.
   virtual void process_messages() {}
   // Called by find_move after each completed root iteration, with its depth,
   // score and best move (the engine's node_count and search_start are live).
@@ -100,10 +101,13 @@ class Engine {
   static KeyPair position_key(const Board& board, int side, int mode);
 
   // The positions of the game so far with their side to move, the root
-  // position included. At the root, a move into a position that is already
-  // there twice scores as a draw (0), so the engine repeats only when it
-  // is not ahead. Empty by default; kept until the caller sets another.
-  void set_history(std::vector<KeyPair> keys) { history_ = std::move(keys); }
+  // position included. A position of the game met again scores as a draw
+  // (0): a root move into one, and a node of the search (from depth 2 up,
+  // where the key is kept) that is one. So the side that is ahead steers
+  // clear of positions the other side could repeat a third time, and the
+  // side behind takes them. Empty by default (no test at all, the search
+  // as without a game); kept until the caller sets another.
+  void set_history(std::vector<KeyPair> keys);
   const std::vector<KeyPair>& history() const { return history_; }
 
   // The principal variation from `board` with `side` to move under the
@@ -113,7 +117,7 @@ class Engine {
   std::vector<Move> principal_variation(const Board& board, int side, Move first, int max_length) const;
 
   // --- Transposition table (keyed by key_a, key_b) ------------------------
-  void tt_clear() { tt_->clear(); }
+  void tt_clear();  // waits for the helpers of the last search first
   std::optional<TTEntry> tt_probe() const { return tt_->probe(key_a, key_b); }
   void tt_store(int depth, int from, int to, int lower, int upper) {
     tt_->store(key_a, key_b, depth, from, to, lower, upper);
@@ -132,7 +136,9 @@ class Engine {
   static constexpr int MAX_THREADS = 64;
   void set_threads(int n);
   int threads() const { return 1 + static_cast<int>(helpers_.size()); }
-  // Calls of the recursive search by all threads of the last find_move.
+  // Calls of the recursive search by all threads of the last find_move. The
+  // helpers are told to stop when find_move returns and end within 4096 of
+  // their calls; until then their part counts up to their last clock check.
   uint64_t total_node_count() const;
 
   // --- Evaluation ----------------------------------------------------------
@@ -149,8 +155,12 @@ class Engine {
   // from the player's team; finished players are skipped in the turn order,
   // and a team that follows itself searches without a change of sign.
   int search_team(int alpha, int beta, int depth, int player, bool probe_allowed);
-  // 2v2: piece_sum, rear_value, in_target and at_home of all four players.
+  // 2v2: piece_sum, rear_value, in_target, at_home and last_pieces of all
+  // four players.
   void compute_team_sums();
+  // 2v2: the worth of player p's last pieces on the engine board when it has
+  // `pieces_in_target` pieces in its target.
+  int last_pieces_worth(int p, int pieces_in_target) const;
   // 2v2: the team score of `player` (its team's progress less the other's).
   int team_score(int player) const;
   // The player to move after `player`: in 2v2, finished players are skipped.
@@ -219,6 +229,9 @@ class Engine {
   // there) and at least one of them is its own.
   int8_t in_target[5]{};
   int8_t at_home[5]{};
+  // 2v2: the part of piece_sum that is the worth of a player's last pieces,
+  // their nearness to the free holes of the target (search_team.cpp).
+  int32_t last_pieces[5]{};
   LegalDestsFn legal_dests_12 = legal_dests_far_12;
   LegalDestsFn legal_dests_34 = legal_dests_far_34;
 
@@ -247,13 +260,31 @@ class Engine {
   int static_score_of() const {  // static_score(P) with the player fixed at compile time
     return (piece_sum[P] - piece_sum[3 - P]) + 2 * (rear_value[P] - rear_value[3 - P]);
   }
-  // The clock check of the recursive search, every 131072 calls and when
-  // node_count reaches max_nodes: true when the search must stop.
+  // The clock check of the recursive search: true when the search must
+  // stop. Every 4096 calls it looks at the limits; every 131072 calls, when
+  // the limits are armed and when node_count reaches max_nodes it also
+  // reports (the speed text and the caller's messages) first.
   bool clock_expired();
   // A stop, the time or the node limit has been reached.
   bool limits_reached() const;
-  // The position with key (a, b) is in the history twice or more.
-  bool repeats_twice(uint32_t a, uint32_t b) const;
+  // The position with key (a, b) is in the history: one probe of an open-
+  // addressed table at most a quarter full, so nearly always one load.
+  bool repeats_game(uint32_t a, uint32_t b) const {
+    const uint64_t v = uint64_t{a} << 32 | b;
+    for (uint32_t i = b & rep_mask_;; i = (i + 1) & rep_mask_) {
+      const uint64_t slot = rep_slots_[i];
+      if (slot == v) return true;
+      if (slot == 0) return false;
+    }
+  }
+  // The engine's position (key_a, key_b) is in the history before its last
+  // entry, the root itself: the game has come back to it.
+  bool root_repeats_game() const;
+  // Builds the table of repeats_game from history_.
+  void index_history();
+  // Playing m for `side` on the engine board leads into a position of the
+  // history.
+  bool move_repeats_game(int side, Move m);
   // The piece of `side` on f may move to t under the rules in force.
   bool playable(int side, int f, int t) const;
   int32_t dests_12(int8_t from, int8_t* dests) const {
@@ -266,9 +297,14 @@ class Engine {
   Engine(const Engine& main, HelperTag);
   // Copies what a search reads from the main engine into helper `h`.
   void prepare_helper(Engine& h) const;
-  // Starts the helpers on the root position; stops and joins them.
+  // Starts the helpers on the root position; tells them to stop; waits for
+  // them to end. find_move returns without waiting; whatever the helpers
+  // share or own (the table, their engines, the thread count) waits first:
+  // find_move, set_threads, set_hash_mb, tt_clear, set_up_evaluation and the
+  // destructor.
   void start_helpers(int side, const SearchLimits& limits);
   void stop_helpers();
+  void join_helpers();
 
   const ZobristKeys* keys_;
   std::shared_ptr<TranspositionTable> table_;  // shared with the helpers
@@ -281,10 +317,20 @@ class Engine {
   bool far_rule_ = true;  // legal_dests_12 is legal_dests_far_12
   int completed_depth_ = -1;
   uint64_t next_check_ = 0;       // node_count of the next clock check
+  uint64_t next_report_ = 0;      // node_count of the next check that reports progress
   uint64_t max_nodes_ = 0;        // of the running find_move; 0: none
-  bool limits_armed_ = true;
-  std::vector<KeyPair> history_;      // false while the first iteration must complete
+  bool limits_armed_ = true;       // false while the first iteration must complete
+  std::vector<KeyPair> history_;
+  // The history's keys as a << 32 | b, open addressing by b; 0: empty
+  // (a position whose two key words are both 0 is never found).
+  std::vector<uint64_t> rep_slots_;
+  uint32_t rep_mask_ = 0;
+  // Nodes of this depth and more look their key up in the history: 2 with
+  // a history, never without one.
+  int rep_depth_ = NO_REPETITION_DEPTH;
+  static constexpr int NO_REPETITION_DEPTH = 1 << 30;
   Move first_root_move_;          // the first move the last root search took up
+  std::atomic<uint64_t> published_nodes_{0};  // node_count at the last clock check, for total_node_count
   std::atomic<bool> stop_flag_{false};
   std::atomic<bool> infinite_{false};
   std::atomic<bool> hit_{false};  // a ponderhit came: hit_tick_ + hit_time_ ends the search

@@ -21,9 +21,15 @@ Engine::Engine()
 
 Engine::Engine(const Engine& main, HelperTag) : keys_(main.keys_), table_(main.table_), tt_(table_.get()) {}
 
-Engine::~Engine() = default;
+Engine::~Engine() { join_helpers(); }
+
+void Engine::tt_clear() {
+  join_helpers();
+  tt_->clear();
+}
 
 void Engine::set_hash_mb(int mb) {
+  join_helpers();
   const int bits = TranspositionTable::index_bits_for_mb(mb);
   if (bits == tt_->index_bits()) {
     tt_->clear();
@@ -89,11 +95,46 @@ void Engine::compute_position_key(int side) {
   key_b = k.b;
 }
 
-bool Engine::repeats_twice(uint32_t a, uint32_t b) const {
-  int seen = 0;
-  for (const KeyPair& k : history_)
-    if (k.a == a && k.b == b && ++seen == 2) return true;
+void Engine::set_history(std::vector<KeyPair> keys) {
+  history_ = std::move(keys);
+  index_history();
+}
+
+void Engine::index_history() {
+  if (history_.empty()) {
+    rep_depth_ = NO_REPETITION_DEPTH;
+    rep_slots_.clear();
+    return;
+  }
+  size_t size = 64;
+  while (size < 4 * history_.size()) size *= 2;
+  rep_slots_.assign(size, 0);
+  rep_mask_ = static_cast<uint32_t>(size - 1);
+  for (const KeyPair& k : history_) {
+    const uint64_t v = uint64_t{k.a} << 32 | k.b;
+    if (v == 0) continue;
+    uint32_t i = k.b & rep_mask_;
+    while (rep_slots_[i] != 0 && rep_slots_[i] != v) i = (i + 1) & rep_mask_;
+    rep_slots_[i] = v;
+  }
+  rep_depth_ = 2;
+}
+
+bool Engine::root_repeats_game() const {
+  for (size_t i = 0; i + 1 < history_.size(); ++i)
+    if (history_[i].a == key_a && history_[i].b == key_b) return true;
   return false;
+}
+
+bool Engine::move_repeats_game(int side, Move m) {
+  if (history_.empty()) return false;
+  const int8_t taken = board[m.to];
+  board[m.from] = 0;
+  board[m.to] = static_cast<int8_t>(side);
+  const KeyPair k = position_key(board, player_after_move(side), game_mode_);
+  board[m.to] = taken;
+  board[m.from] = static_cast<int8_t>(side);
+  return repeats_game(k.a, k.b);
 }
 
 }  // namespace qingshi

@@ -5,6 +5,7 @@
 // fail-hard for the futility cuts, the table bounds and the cut probe. The
 // engine board, piece lists, key and running sums are changed only by making
 // a move and restored by unmaking it, also when a child aborts.
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/engine.h"
@@ -14,7 +15,11 @@ namespace qingshi {
 
 namespace {
 
-constexpr uint64_t CLOCK_MASK = 131072 - 1;
+// The progress text and the caller's messages come every 131072 calls; the
+// limits are looked at every 4096 calls (under half a millisecond of 1v1
+// search, two of 2v2), at the cost of one reading of the clock.
+constexpr uint64_t REPORT_MASK = 131072 - 1;
+constexpr uint64_t CLOCK_MASK = 4096 - 1;
 
 // Depth of the reduced probe at a node of depth 6 and more; same parity as the
 // node's depth, 0 (the static score) from 53 on.
@@ -28,25 +33,34 @@ constexpr int cut_probe_depth(int depth) {
 }  // namespace
 
 bool Engine::clock_expired() {
-  show_speed();
-  if (sink_) sink_->process_messages();
+  published_nodes_.store(node_count, std::memory_order_relaxed);
   // An expiring check leaves node_count where it is, so that every later
   // call checks again and aborts at once.
-  if (limits_armed_ && limits_reached()) return true;
-  next_check_ = (node_count | CLOCK_MASK) + 1;
-  if (limits_armed_ && max_nodes_ > node_count && max_nodes_ < next_check_) next_check_ = max_nodes_;
+  if (node_count >= next_report_) {
+    show_speed();
+    if (sink_) sink_->process_messages();
+    if (limits_armed_ && limits_reached()) return true;
+    next_report_ = (node_count | REPORT_MASK) + 1;
+    // The node limit ends the search at a report, as it always did.
+    if (limits_armed_ && max_nodes_ > node_count && max_nodes_ < next_report_) next_report_ = max_nodes_;
+  } else if (limits_armed_ && limits_reached()) {
+    show_speed();  // the whole search's speed, as at a report
+    return true;
+  }
+  next_check_ = std::min(next_report_, (node_count | CLOCK_MASK) + 1);
   return false;
 }
 
 bool Engine::limits_reached() const {
   if (stop_flag_.load(std::memory_order_relaxed)) return true;
   if (max_nodes_ != 0 && node_count >= max_nodes_) return true;
+  // Without a ponderhit an infinite search has no time limit: no clock.
+  if (infinite_.load(std::memory_order_relaxed) && !hit_.load(std::memory_order_acquire)) return false;
   // Elapsed times, so that a deadline past the wrap of the tick count still
   // lies in the future.
   const uint32_t start = search_start.load(std::memory_order_relaxed);
   const uint32_t elapsed = clock_() - start;
   if (infinite_.load(std::memory_order_relaxed)) {
-    if (!hit_.load(std::memory_order_acquire)) return false;
     // A ponderhit that came before the search started counts from the start.
     const int32_t hit_at = static_cast<int32_t>(hit_tick_.load(std::memory_order_relaxed) - start);
     return elapsed > uint64_t{static_cast<uint32_t>(hit_at < 0 ? 0 : hit_at)} +
@@ -78,7 +92,11 @@ int Engine::search_player(int alpha, int beta, int depth, bool probe_allowed) {
   // Static score and the futility cuts.
   const int s = static_score_of<P>();
   if (depth <= 0) return s;
-  if (depth == 1 && s > beta - 14) return beta;
+  if (depth == 1) {
+    if (s > beta - 14) return beta;
+  } else if (depth >= rep_depth_ && repeats_game(key_a, key_b)) {
+    return 0;  // a position of the game so far: a draw, before any cut claims more
+  }
   if (beta < 910) {
     if (depth == 2 && s > beta + 36) return beta;
     if (depth == 3 && s > beta + 16) return beta;
@@ -344,8 +362,8 @@ int Engine::search_root(int side, int n, Move& out) {
       if ((side == 1 && piece_sum[1] >= 1060) || (side == 2 && piece_sum[2] >= 1060)) {
         score = WIN_SCORE;
       } else if (check_history &&
-                 repeats_twice(root_key_a ^ move_keys[f][t].a, root_key_b ^ move_keys[f][t].b)) {
-        score = 0;  // the third time this position comes: a draw
+                 repeats_game(root_key_a ^ move_keys[f][t].a, root_key_b ^ move_keys[f][t].b)) {
+        score = 0;  // a position of the game again: a draw
       } else if (n < 6 || best == -WIN_SCORE) {
         score = -search_reply(-WIN_SCORE, -best, n - 1, next, false);
       } else {

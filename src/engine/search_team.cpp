@@ -6,6 +6,7 @@
 // the other team's. A player who has finished is skipped; when that makes a
 // team follow itself, the child's score is taken without a change of sign.
 // The 1v1 search is left exactly as it is.
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -15,8 +16,6 @@
 namespace qingshi {
 
 namespace {
-
-constexpr uint64_t CLOCK_MASK = 131072 - 1;
 
 // cell_in[p][c]: c is in p's start triangle (HOME) or in its target (TARGET).
 struct TeamCells {
@@ -61,6 +60,24 @@ constexpr int team_cut_probe_depth(int depth) {
 
 constexpr int mate_of(int p) { return p <= 2 ? 3 - p : 7 - p; }
 
+// The last pieces: once a player has this many pieces in its target, each of
+// its pieces outside is worth LAST_PIECE_REACH less its distance in steps to
+// the nearest free hole of the target (nothing from that distance on). The
+// rows next to the target are flat in the progress tables, so without it a
+// last piece gains nothing by walking along them to the free hole, nor the
+// pieces inside by making room, and a shallow search shuffles. Entering a
+// hole (at least 52 points of progress) always outweighs what the pieces
+// lose of it (at most 3 * 7).
+constexpr int LAST_PIECES_FROM = 7;
+constexpr int LAST_PIECE_REACH = 8;
+
+// Steps between two cells.
+constexpr int steps_between(int a, int b) {
+  const int dx = cell_x[a] > cell_x[b] ? cell_x[a] - cell_x[b] : cell_x[b] - cell_x[a];
+  const int dr = cell_row[a] > cell_row[b] ? cell_row[a] - cell_row[b] : cell_row[b] - cell_row[a];
+  return dx > dr ? dr + (dx - dr) / 2 : dr;
+}
+
 // Win value for the team of the mover: the less advanced the losers, the
 // higher; always above 8876, the mark of a win.
 constexpr int team_win_value(int losers_sum) { return WIN_SCORE - losers_sum / 2; }
@@ -85,6 +102,28 @@ void Engine::compute_team_sums() {
     in_target[p] = static_cast<int8_t>(target);
     at_home[p] = static_cast<int8_t>(home);
   }
+  for (int p = 1; p <= 4; ++p) {
+    last_pieces[p] = last_pieces_worth(p, in_target[p]);
+    piece_sum[p] += last_pieces[p];
+  }
+}
+
+int Engine::last_pieces_worth(int p, int pieces_in_target) const {
+  if (pieces_in_target < LAST_PIECES_FROM) return 0;
+  constexpr int TARGET_OF[5] = {0, 2, 1, 4, 3};
+  int8_t holes[10];
+  int free_holes = 0;
+  for (int8_t c : start_cells[TARGET_OF[p]])
+    if (board[c] == 0) holes[free_holes++] = c;
+  int worth = 0;
+  for (int i = 0; i < 10 && free_holes > 0; ++i) {
+    const int c = piece_list[p][i];
+    if (c == 0 || TEAM_CELLS.target[p][c]) continue;
+    int nearest = LAST_PIECE_REACH;
+    for (int k = 0; k < free_holes; ++k) nearest = std::min(nearest, steps_between(c, holes[k]));
+    worth += LAST_PIECE_REACH - nearest;
+  }
+  return worth;
 }
 
 int Engine::team_score(int player) const {
@@ -126,7 +165,11 @@ int Engine::search_team_of(int alpha, int beta, int depth, bool probe_allowed) {
   if (depth <= 0) return s;
   // Futility cuts at the last three plies, with margins measured on 2v2
   // positions at the percentiles where the 1v1 margins lie.
-  if (depth == 1 && s > beta - TEAM_MARGIN_1) return beta;
+  if (depth == 1) {
+    if (s > beta - TEAM_MARGIN_1) return beta;
+  } else if (depth >= rep_depth_ && repeats_game(key_a, key_b)) {
+    return 0;  // a position of the game so far: a draw, before any cut claims more
+  }
   if (beta < 4000) {
     if (depth == 2 && s > beta + TEAM_MARGIN_2) return beta;
     if (depth == 3 && s > beta + TEAM_MARGIN_3) return beta;
@@ -187,6 +230,9 @@ int Engine::search_team_of(int alpha, int beta, int depth, bool probe_allowed) {
   const LegalDestsFn dests_fn = P <= 2 ? legal_dests_12 : legal_dests_34;
   // Who moves next: the other team, unless its next player has finished.
   const bool n1_done = finished_by_counts(N1);
+  // A move here may change the worth of the last pieces: the mover's, or the
+  // mate's when a piece leaves home, a hole of the mate's target.
+  const bool last = in_target[P] >= LAST_PIECES_FROM - 1 || (in_target[M] >= LAST_PIECES_FROM && at_home[P] > 0);
   int best = -WIN_SCORE;
   int best_from = 0, best_to = 0;
   DestList dests;
@@ -230,6 +276,16 @@ int Engine::search_team_of(int alpha, int beta, int depth, bool probe_allowed) {
         const int at = at_home[P] + home[t] - home[f];
         const bool wins = tgt >= 1 && tgt + at_home[M] == 10 && in_target[M] >= 1 && in_target[M] + at == 10;
         score = wins ? team_win_value(piece_sum[N1] + piece_sum[N3]) : s + d;
+        if (last && !wins) {
+          board[f] = 0;
+          board[t] = P;
+          list[slot] = static_cast<int8_t>(t);
+          score += last_pieces_worth(P, tgt) - last_pieces[P];
+          if (home[f]) score += last_pieces_worth(M, in_target[M]) - last_pieces[M];
+          board[t] = 0;
+          board[f] = P;
+          list[slot] = static_cast<int8_t>(f);
+        }
       } else {
         const int saved_sum = piece_sum[P];
         const int8_t saved_target = in_target[P], saved_home = at_home[P];
@@ -239,6 +295,15 @@ int Engine::search_team_of(int alpha, int beta, int depth, bool probe_allowed) {
         board[f] = 0;
         board[t] = P;
         list[slot] = static_cast<int8_t>(t);
+        const int saved_last_p = last_pieces[P], saved_last_m = last_pieces[M], saved_sum_m = piece_sum[M];
+        if (last) {
+          last_pieces[P] = last_pieces_worth(P, in_target[P]);
+          piece_sum[P] += last_pieces[P] - saved_last_p;
+          if (home[f]) {
+            last_pieces[M] = last_pieces_worth(M, in_target[M]);
+            piece_sum[M] += last_pieces[M] - saved_last_m;
+          }
+        }
 
         if (finished_by_counts(P) && finished_by_counts(M)) {
           score = team_win_value(piece_sum[N1] + piece_sum[N3]);
@@ -282,6 +347,9 @@ int Engine::search_team_of(int alpha, int beta, int depth, bool probe_allowed) {
         board[f] = P;
         list[slot] = static_cast<int8_t>(f);
         piece_sum[P] = saved_sum;
+        piece_sum[M] = saved_sum_m;
+        last_pieces[P] = saved_last_p;
+        last_pieces[M] = saved_last_m;
         in_target[P] = saved_target;
         at_home[P] = saved_home;
       }
@@ -326,6 +394,8 @@ int Engine::search_root_team(int side, int n, Move& out) {
   const bool check_history = !history_.empty();
   const int n1 = next_player[side], n3 = next_player[mate];
   const bool n1_done = finished_by_counts(n1);
+  const bool last =
+      in_target[side] >= LAST_PIECES_FROM - 1 || (in_target[mate] >= LAST_PIECES_FROM && at_home[side] > 0);
   int best = -WIN_SCORE;
 
   // Pieces from the rearmost forward, by the exchange pass of the 1v1 root.
@@ -384,6 +454,16 @@ int Engine::search_root_team(int side, int n, Move& out) {
       board[f] = 0;
       board[t] = static_cast<int8_t>(side);
       list[slot] = static_cast<int8_t>(t);
+      const int saved_last_side = last_pieces[side], saved_last_mate = last_pieces[mate];
+      const int saved_sum_mate = piece_sum[mate];
+      if (last) {
+        last_pieces[side] = last_pieces_worth(side, in_target[side]);
+        piece_sum[side] += last_pieces[side] - saved_last_side;
+        if (home[f]) {
+          last_pieces[mate] = last_pieces_worth(mate, in_target[mate]);
+          piece_sum[mate] += last_pieces[mate] - saved_last_mate;
+        }
+      }
 
       const int next = !n1_done ? n1 : !finished_by_counts(mate) ? mate : n3;
       const bool other_team = next != mate;
@@ -408,8 +488,8 @@ int Engine::search_root_team(int side, int n, Move& out) {
       bool scout_aborted = false;
       if (finished_by_counts(side) && finished_by_counts(mate)) {
         score = WIN_SCORE;
-      } else if (check_history && repeats_twice(child_a, child_b)) {
-        score = 0;  // the third time this position comes: a draw
+      } else if (check_history && repeats_game(child_a, child_b)) {
+        score = 0;  // a position of the game again: a draw
       } else if (n < 6 || best == -WIN_SCORE) {
         score = child(best, WIN_SCORE, false);
       } else {
@@ -428,6 +508,9 @@ int Engine::search_root_team(int side, int n, Move& out) {
       board[f] = static_cast<int8_t>(side);
       list[slot] = static_cast<int8_t>(f);
       piece_sum[side] = saved_sum;
+      piece_sum[mate] = saved_sum_mate;
+      last_pieces[side] = saved_last_side;
+      last_pieces[mate] = saved_last_mate;
       in_target[side] = saved_target;
       at_home[side] = saved_home;
       key_a = root_key_a;
