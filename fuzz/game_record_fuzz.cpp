@@ -92,7 +92,8 @@ void check(std::string_view text, bool default_near_jump) {
     RecordTags tags_again = tags_before;
     RecordError error_again;
     const bool read = read_record(written, again, tags_again, error_again, default_again);
-    if (!read) std::fprintf(stderr, "written record refused: %s\n%s", error_again.text().c_str(), written.c_str());
+    if (!read)
+      std::fprintf(stderr, "written record refused: %s\n%s", error_again.text().c_str(), written.c_str());
     FUZZ_CHECK(read, "a written record reads back");
     check_same_game(game, again);
     FUZZ_CHECK(tags_again == tags, "the written record reads back to the same tags");
