@@ -971,6 +971,14 @@ class MonkeyTest : public QObject {
       wait_a_little();
   }
 
+ public:
+  // Before QtTest starts: the run is one test function, longer than QtTest's
+  // own limit of five minutes a function; the watchdog above times each
+  // event instead.
+  static void initMain() {
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")) qputenv("QTEST_FUNCTION_TIMEOUT", "86400000");
+  }
+
  private slots:
   void initTestCase() {
     bool ok = false;
