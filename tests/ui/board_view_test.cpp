@@ -47,14 +47,6 @@ QColor fill_of(uint32_t k) {
 
 QPoint centre_of(int cell) { return CellCentre(cell, 0, BOX.width(), BOX.height()); }
 
-double distance_to_segment(QPointF p, QPointF a, QPointF b) {
-  const QPointF ab = b - a;
-  const double len2 = QPointF::dotProduct(ab, ab);
-  const double t = len2 == 0 ? 0 : std::clamp(QPointF::dotProduct(p - a, ab) / len2, 0.0, 1.0);
-  const QPointF d = p - (a + ab * t);
-  return std::hypot(d.x(), d.y());
-}
-
 
 }  // namespace
 

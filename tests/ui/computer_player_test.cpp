@@ -23,17 +23,6 @@ using namespace qingshi::ui::test;
 
 namespace {
 
-QString read_file(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-void write_file(const QString& path, const QByteArray& text) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(text);
-}
-
 // Every move of the game's record was legal for its mover where it was
 // played (free moves and passes aside).
 bool record_is_legal(const Game& g) {
@@ -297,7 +286,7 @@ class ComputerPlayerTest : public QObject {
     start_long_think();
     w->close();
     QVERIFY(!w->search().running());
-    QVERIFY(read_file(program() + "MORV.INI").startsWith("SearchTimeInMs: 3600000\n"));
+    QVERIFY(read_text(program() + "MORV.INI").startsWith("SearchTimeInMs: 3600000\n"));
     w.reset();  // joins nothing more: the worker is gone
   }
 
@@ -500,7 +489,7 @@ class ComputerPlayerTest : public QObject {
     QVERIFY(!cmd("Action1")->isChecked());
     QCOMPARE(w->think_time(), 50u);
     w->close();
-    QCOMPARE(read_file(program() + "MORV.INI"),
+    QCOMPARE(read_text(program() + "MORV.INI"),
              QStringLiteral("SearchTimeInMs: 50\nShowBoardNumber: 1\nOppTimeThink: 0\nEditMode: 1\n"));
     // The next start reads what was saved.
     w.reset();

@@ -27,17 +27,6 @@ using namespace qingshi::ui::test;
 
 namespace {
 
-QString read_file(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-void write_file(const QString& path, const QByteArray& text) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(text);
-}
-
 // True when every 2 x 2 block of `image` holds one colour: an enlargement.
 bool all_blocks_uniform(const QImage& image) {
   for (int y = 0; y + 1 < image.height(); y += 2)
@@ -166,7 +155,7 @@ class DesktopTest : public QObject {
     QVERIFY(help->isVisible());
     QCOMPARE(help->text()->toPlainText(), QStringLiteral("已安装的说明\n"));
     cmd("Level2")->trigger();
-    QVERIFY(read_file(config() + "MORV.INI").startsWith("SearchTimeInMs: 100\n"));
+    QVERIFY(read_text(config() + "MORV.INI").startsWith("SearchTimeInMs: 100\n"));
     QVERIFY(!QFileInfo::exists(prefix + "/bin/MORV.INI"));
     QCOMPARE(panel_text(*w, BEST_PANEL), QString());  // the configuration folder is the usual place
     w->close();
@@ -207,7 +196,7 @@ class DesktopTest : public QObject {
     level->trigger();
     QCOMPARE(checked_level(), name);
     QCOMPARE(w->think_time(), ms);
-    QVERIFY(read_file(program() + "MORV.INI").startsWith(QStringLiteral("SearchTimeInMs: %1\n").arg(ms)));
+    QVERIFY(read_text(program() + "MORV.INI").startsWith(QStringLiteral("SearchTimeInMs: %1\n").arg(ms)));
   }
 
   // The check follows the think time read from MORV.INI; a stored time
@@ -381,8 +370,8 @@ class DesktopTest : public QObject {
       QVERIFY2(!panel.contains('\n'), qPrintable(panel));
     }
     const QString expected = "SearchTimeInMs: 50\nShowBoardNumber: 1\nOppTimeThink: 0\nEditMode: 0\n";
-    if (file == "program") QCOMPARE(read_file(program() + "MORV.INI"), expected);
-    if (file == "config") QCOMPARE(read_file(config() + "MORV.INI"), expected);
+    if (file == "program") QCOMPARE(read_text(program() + "MORV.INI"), expected);
+    if (file == "config") QCOMPARE(read_text(config() + "MORV.INI"), expected);
     QVERIFY(QFileInfo(program() + "MORV.INI").isDir() == folder_in_the_way);
     // The next start reads the settings from where they went.
     if (!file.isEmpty()) {

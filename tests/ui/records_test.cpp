@@ -29,25 +29,6 @@ using namespace qingshi::ui::test;
 
 namespace {
 
-QByteArray read_file(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void write_file(const QString& path, const QByteArray& text) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(text);
-}
-
-double distance_to_segment(QPointF p, QPointF a, QPointF b) {
-  const QPointF ab = b - a;
-  const double len2 = QPointF::dotProduct(ab, ab);
-  const double t = len2 == 0 ? 0 : std::clamp(QPointF::dotProduct(p - a, ab) / len2, 0.0, 1.0);
-  const QPointF d = p - (a + ab * t);
-  return std::hypot(d.x(), d.y());
-}
-
 // What the window shows of a game: enough to tell that nothing changed.
 struct Shown {
   Game game;

@@ -2,9 +2,23 @@
 // last move's path and of the move animation.
 #pragma once
 
+#include <QPointF>
+#include <algorithm>
+#include <cmath>
+
 #include "board/cells.h"
 
 namespace qingshi::ui::test {
+
+// Distance from p to the segment a-b, in pixels: how far a painted point
+// lies from a hop of the path.
+inline double distance_to_segment(QPointF p, QPointF a, QPointF b) {
+  const QPointF ab = b - a;
+  const double len2 = QPointF::dotProduct(ab, ab);
+  const double t = len2 == 0 ? 0 : std::clamp(QPointF::dotProduct(p - a, ab) / len2, 0.0, 1.0);
+  const QPointF d = p - (a + ab * t);
+  return std::hypot(d.x(), d.y());
+}
 
 // From the centre two holes right over a Red piece, then two holes down-left
 // over another. The straight chord between the ends runs two holes

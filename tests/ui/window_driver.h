@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAction>
+#include <QFile>
 #include <QtTest>
 
 #include "board/rules.h"
@@ -33,6 +34,22 @@ inline QString panel_text(const TA& w, int panel) { return status_bar(w)->panel(
 inline void click(const TA& w, int cell, Qt::MouseButton button = Qt::LeftButton, QPoint offset = {}) {
   BoardWidget* b = board_widget(w);
   QTest::mouseClick(b, button, {}, b->CellCentre(cell) + offset);
+}
+
+// A file's bytes, or nothing when it cannot be read.
+inline QByteArray read_file(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A file's text, read as UTF-8.
+inline QString read_text(const QString& path) { return QString::fromUtf8(read_file(path)); }
+
+// Writes a fixture file; a failure fails the calling test.
+inline void write_file(const QString& path, const QByteArray& text) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(text);
 }
 
 // The piece on `from` belongs to `side` and may move to `to` on `board`.
