@@ -12,6 +12,7 @@
 using namespace qingshi;
 using namespace qingshi::ui;
 using qingshi::ui::test::TurningJump;
+using qingshi::ui::test::distance_to_segment;
 
 namespace {
 
