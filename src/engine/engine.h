@@ -161,6 +161,19 @@ class Engine {
   // 2v2: the worth of player p's last pieces on the engine board when it has
   // `pieces_in_target` pieces in its target.
   int last_pieces_worth(int p, int pieces_in_target) const;
+  // 2v2: whether a move of p may change the worth of last pieces: its own,
+  // or its mate m's when a piece leaves home, a hole of the mate's target.
+  bool last_pieces_in_play(int p, int m) const;
+  // 2v2: what a move changes in the sums of its player and the mate.
+  struct TeamMoveUndo {
+    int sum_p, sum_m, last_p, last_m;
+    int8_t target_p, home_p;
+  };
+  // 2v2: plays p's piece in list slot `slot` from f to t, d points of
+  // progress, on the board and in the sums of p and its mate m (the worth of
+  // the last pieces too when `last`); unmake_team_move puts it all back.
+  TeamMoveUndo make_team_move(int p, int m, int slot, int f, int t, int d, bool last);
+  void unmake_team_move(int p, int m, int slot, int f, const TeamMoveUndo& u);
   // 2v2: the team score of `player` (its team's progress less the other's).
   int team_score(int player) const;
   // The player to move after `player`: in 2v2, finished players are skipped.

@@ -126,6 +126,41 @@ int Engine::last_pieces_worth(int p, int pieces_in_target) const {
   return worth;
 }
 
+inline bool Engine::last_pieces_in_play(int p, int m) const {
+  return in_target[p] >= LAST_PIECES_FROM - 1 || (in_target[m] >= LAST_PIECES_FROM && at_home[p] > 0);
+}
+
+inline Engine::TeamMoveUndo Engine::make_team_move(int p, int m, int slot, int f, int t, int d, bool last) {
+  const TeamMoveUndo u{piece_sum[p], piece_sum[m], last_pieces[p], last_pieces[m], in_target[p], at_home[p]};
+  piece_sum[p] += d;
+  in_target[p] = static_cast<int8_t>(in_target[p] + TEAM_CELLS.target[p][t] - TEAM_CELLS.target[p][f]);
+  at_home[p] = static_cast<int8_t>(at_home[p] + TEAM_CELLS.home[p][t] - TEAM_CELLS.home[p][f]);
+  board[f] = 0;
+  board[t] = static_cast<int8_t>(p);
+  piece_list[p][slot] = static_cast<int8_t>(t);
+  if (last) {
+    last_pieces[p] = last_pieces_worth(p, in_target[p]);
+    piece_sum[p] += last_pieces[p] - u.last_p;
+    if (TEAM_CELLS.home[p][f]) {
+      last_pieces[m] = last_pieces_worth(m, in_target[m]);
+      piece_sum[m] += last_pieces[m] - u.last_m;
+    }
+  }
+  return u;
+}
+
+inline void Engine::unmake_team_move(int p, int m, int slot, int f, const TeamMoveUndo& u) {
+  board[piece_list[p][slot]] = 0;
+  board[f] = static_cast<int8_t>(p);
+  piece_list[p][slot] = static_cast<int8_t>(f);
+  piece_sum[p] = u.sum_p;
+  piece_sum[m] = u.sum_m;
+  last_pieces[p] = u.last_p;
+  last_pieces[m] = u.last_m;
+  in_target[p] = u.target_p;
+  at_home[p] = u.home_p;
+}
+
 int Engine::team_score(int player) const {
   switch (player) {
     case 1: return team_score_of<1>();
@@ -230,9 +265,7 @@ int Engine::search_team_of(int alpha, int beta, int depth, bool probe_allowed) {
   const LegalDestsFn dests_fn = P <= 2 ? legal_dests_12 : legal_dests_34;
   // Who moves next: the other team, unless its next player has finished.
   const bool n1_done = finished_by_counts(N1);
-  // A move here may change the worth of the last pieces: the mover's, or the
-  // mate's when a piece leaves home, a hole of the mate's target.
-  const bool last = in_target[P] >= LAST_PIECES_FROM - 1 || (in_target[M] >= LAST_PIECES_FROM && at_home[P] > 0);
+  const bool last = last_pieces_in_play(P, M);
   int best = -WIN_SCORE;
   int best_from = 0, best_to = 0;
   DestList dests;
@@ -287,23 +320,7 @@ int Engine::search_team_of(int alpha, int beta, int depth, bool probe_allowed) {
           list[slot] = static_cast<int8_t>(f);
         }
       } else {
-        const int saved_sum = piece_sum[P];
-        const int8_t saved_target = in_target[P], saved_home = at_home[P];
-        piece_sum[P] = saved_sum + d;
-        in_target[P] = static_cast<int8_t>(saved_target + target[t] - target[f]);
-        at_home[P] = static_cast<int8_t>(saved_home + home[t] - home[f]);
-        board[f] = 0;
-        board[t] = P;
-        list[slot] = static_cast<int8_t>(t);
-        const int saved_last_p = last_pieces[P], saved_last_m = last_pieces[M], saved_sum_m = piece_sum[M];
-        if (last) {
-          last_pieces[P] = last_pieces_worth(P, in_target[P]);
-          piece_sum[P] += last_pieces[P] - saved_last_p;
-          if (home[f]) {
-            last_pieces[M] = last_pieces_worth(M, in_target[M]);
-            piece_sum[M] += last_pieces[M] - saved_last_m;
-          }
-        }
+        const TeamMoveUndo undo = make_team_move(P, M, slot, f, t, d, last);
 
         if (finished_by_counts(P) && finished_by_counts(M)) {
           score = team_win_value(piece_sum[N1] + piece_sum[N3]);
@@ -343,15 +360,7 @@ int Engine::search_team_of(int alpha, int beta, int depth, bool probe_allowed) {
           }
         }
 
-        board[t] = 0;
-        board[f] = P;
-        list[slot] = static_cast<int8_t>(f);
-        piece_sum[P] = saved_sum;
-        piece_sum[M] = saved_sum_m;
-        last_pieces[P] = saved_last_p;
-        last_pieces[M] = saved_last_m;
-        in_target[P] = saved_target;
-        at_home[P] = saved_home;
+        unmake_team_move(P, M, slot, f, undo);
       }
 
       if (score == -ABORT_SCORE) return ABORT_SCORE;
@@ -387,15 +396,13 @@ int Engine::search_root_team(int side, int n, Move& out) {
   const int mate = mate_of(side);
   const CellTable& prog = progress[side];
   const int8_t* home = TEAM_CELLS.home[side].data();
-  const int8_t* target = TEAM_CELLS.target[side].data();
   int8_t* list = piece_list[side];
   const KeyPair(&move_keys)[128][128] = keys_->team_move_keys[side];
   const LegalDestsFn dests_fn = side >= 3 ? legal_dests_34 : legal_dests_12;
   const bool check_history = !history_.empty();
   const int n1 = next_player[side], n3 = next_player[mate];
   const bool n1_done = finished_by_counts(n1);
-  const bool last =
-      in_target[side] >= LAST_PIECES_FROM - 1 || (in_target[mate] >= LAST_PIECES_FROM && at_home[side] > 0);
+  const bool last = last_pieces_in_play(side, mate);
   int best = -WIN_SCORE;
 
   // Pieces from the rearmost forward, by the exchange pass of the 1v1 root.
@@ -446,24 +453,7 @@ int Engine::search_root_team(int side, int n, Move& out) {
       if (d < -15) continue;
       if (home[t] > home[f]) continue;
 
-      const int saved_sum = piece_sum[side];
-      const int8_t saved_target = in_target[side], saved_home = at_home[side];
-      piece_sum[side] = saved_sum + d;
-      in_target[side] = static_cast<int8_t>(saved_target + target[t] - target[f]);
-      at_home[side] = static_cast<int8_t>(saved_home + home[t] - home[f]);
-      board[f] = 0;
-      board[t] = static_cast<int8_t>(side);
-      list[slot] = static_cast<int8_t>(t);
-      const int saved_last_side = last_pieces[side], saved_last_mate = last_pieces[mate];
-      const int saved_sum_mate = piece_sum[mate];
-      if (last) {
-        last_pieces[side] = last_pieces_worth(side, in_target[side]);
-        piece_sum[side] += last_pieces[side] - saved_last_side;
-        if (home[f]) {
-          last_pieces[mate] = last_pieces_worth(mate, in_target[mate]);
-          piece_sum[mate] += last_pieces[mate] - saved_last_mate;
-        }
-      }
+      const TeamMoveUndo undo = make_team_move(side, mate, slot, f, t, d, last);
 
       const int next = !n1_done ? n1 : !finished_by_counts(mate) ? mate : n3;
       const bool other_team = next != mate;
@@ -504,15 +494,7 @@ int Engine::search_root_team(int side, int n, Move& out) {
         }
       }
 
-      board[t] = 0;
-      board[f] = static_cast<int8_t>(side);
-      list[slot] = static_cast<int8_t>(f);
-      piece_sum[side] = saved_sum;
-      piece_sum[mate] = saved_sum_mate;
-      last_pieces[side] = saved_last_side;
-      last_pieces[mate] = saved_last_mate;
-      in_target[side] = saved_target;
-      at_home[side] = saved_home;
+      unmake_team_move(side, mate, slot, f, undo);
       key_a = root_key_a;
       key_b = root_key_b;
 
