@@ -75,11 +75,14 @@ MoveListPanel::MoveListPanel(QWidget* parent) : QTableWidget(parent) {
   setShowGrid(false);
   setWordWrap(false);
   setIconSize(QSize(DOT_SIZE, DOT_SIZE));
-  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  // The move columns share the panel's width: a long jump path is cut short
+  // with "…" (its tooltip has it whole) rather than scrolling the numbers away.
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setTextElideMode(Qt::ElideRight);
   verticalHeader()->hide();
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
   horizontalHeader()->hide();
-  horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   connect(this, &QTableWidget::cellClicked, this, [this](int row, int column) {
     const int ply = ply_at(row, column);
     if (ply >= 0) emit plyChosen(ply);
@@ -117,6 +120,7 @@ void MoveListPanel::rebuild(const Game& game) {
   const int groups =
       static_cast<int>((shown_moves_.size() + static_cast<size_t>(group_) - 1) / static_cast<size_t>(group_));
   setColumnCount(1 + group_);
+  horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   setRowCount(1 + groups);
   setSpan(0, 0, 1, 1 + group_);
   setItem(0, 0, new QTableWidgetItem(start_line()));
