@@ -47,7 +47,7 @@ desktop=$prefix/share/applications/$id.desktop
 out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate failed"
 [ -z "$out" ] || fail "desktop-file-validate: $out"
 echo "${out:-clean}"
-for line in "Name=Qingshi Checkers" "Name[zh_CN]=青石跳棋" "Exec=qingshi %f" "Icon=$id" \
+for line in "Name=Qingshi Checkers" "Name[zh_CN]=青石跳棋" "Exec=qingshi %f" "Icon=$id" "StartupWMClass=$id" \
             "Categories=Game;BoardGame;"; do
   grep -qxF "$line" "$desktop" || fail "the desktop entry lacks the line: $line"
 done
