@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary prefix and checks the tree: both programs,
-# the help, the desktop entry, the icons, the AppStream and MIME files, each
+# the help, the sounds, the desktop entry, the icons, the AppStream and MIME files, each
 # run through its validator.
 #   install_test.sh BUILD_DIR APP_ID VERSION
 set -euo pipefail
@@ -22,6 +22,8 @@ echo "== installed tree"
 sizes=(16 24 32 48 64 128 256)
 expected=(
   bin/qingshi bin/qingshi-cli share/qingshi/readme.txt
+  share/qingshi/help/help_zh.html share/qingshi/help/help_en.html share/qingshi/help/jump.svg
+  share/qingshi/sounds/step.wav share/qingshi/sounds/hop.wav share/qingshi/sounds/game_end.wav
   "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" "share/mime/packages/$id.xml"
   "share/icons/hicolor/scalable/apps/$id.svg"
 )
