@@ -21,21 +21,21 @@ namespace qingshi::ui {
 namespace {
 
 constexpr std::array<std::pair<const char*, const char*>, 5> MODES = {{
-    {"1v1", QT_TRANSLATE_NOOP("StatisticsDialog", "两人对战 (1v1)")},
-    {"2v2", QT_TRANSLATE_NOOP("StatisticsDialog", "四人组队 (2v2)")},
-    {"3p", QT_TRANSLATE_NOOP("StatisticsDialog", "三人 (3p)")},
-    {"4p", QT_TRANSLATE_NOOP("StatisticsDialog", "四人 (4p)")},
-    {"6p", QT_TRANSLATE_NOOP("StatisticsDialog", "六人 (6p)")},
+    {"1v1", QT_TRANSLATE_NOOP("qingshi::ui::StatisticsDialog", "两人对战 (1v1)")},
+    {"2v2", QT_TRANSLATE_NOOP("qingshi::ui::StatisticsDialog", "四人组队 (2v2)")},
+    {"3p", QT_TRANSLATE_NOOP("qingshi::ui::StatisticsDialog", "三人 (3p)")},
+    {"4p", QT_TRANSLATE_NOOP("qingshi::ui::StatisticsDialog", "四人 (4p)")},
+    {"6p", QT_TRANSLATE_NOOP("qingshi::ui::StatisticsDialog", "六人 (6p)")},
 }};
 
 constexpr std::array<std::pair<const char*, const char*>, 7> LEVELS = {{
-    {"novice", QT_TRANSLATE_NOOP("StatisticsDialog", "新手")},
-    {"entry", QT_TRANSLATE_NOOP("StatisticsDialog", "入门")},
-    {"junior", QT_TRANSLATE_NOOP("StatisticsDialog", "初级")},
-    {"intermediate", QT_TRANSLATE_NOOP("StatisticsDialog", "中级")},
-    {"advanced", QT_TRANSLATE_NOOP("StatisticsDialog", "高级")},
-    {"master", QT_TRANSLATE_NOOP("StatisticsDialog", "大师")},
-    {"custom", QT_TRANSLATE_NOOP("StatisticsDialog", "自定义")},
+    {"novice", QT_TRANSLATE_NOOP("qingshi::ui::StatisticsDialog", "新手")},
+    {"entry", QT_TRANSLATE_NOOP("qingshi::ui::StatisticsDialog", "入门")},
+    {"junior", QT_TRANSLATE_NOOP("qingshi::ui::StatisticsDialog", "初级")},
+    {"intermediate", QT_TRANSLATE_NOOP("qingshi::ui::StatisticsDialog", "中级")},
+    {"advanced", QT_TRANSLATE_NOOP("qingshi::ui::StatisticsDialog", "高级")},
+    {"master", QT_TRANSLATE_NOOP("qingshi::ui::StatisticsDialog", "大师")},
+    {"custom", QT_TRANSLATE_NOOP("qingshi::ui::StatisticsDialog", "自定义")},
 }};
 
 enum Column {
@@ -61,7 +61,7 @@ QString display_name(const std::array<std::pair<const char*, const char*>, N>& n
                      const std::string& key) {
   const size_t i = rank(names, key);
   if (i == N) return QString::fromStdString(key);
-  return QCoreApplication::translate("StatisticsDialog", names[i].second);
+  return QCoreApplication::translate("qingshi::ui::StatisticsDialog", names[i].second);
 }
 
 QTableWidgetItem* cell(const QString& text, bool number) {

@@ -13,6 +13,8 @@
 #include <QtTest>
 #include <functional>
 
+#include "ui/language.h"
+
 using namespace qingshi::ui;
 
 namespace {
@@ -44,6 +46,7 @@ class StatisticsDialogTest : public QObject {
   void tableListsModesAndLevelsInOrderWithATotal();
   void emptyStatisticsSayNoGamesYet();
   void escapeKeepsAndClearEmptiesTheFile();
+  void followsTheLanguage();
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
@@ -128,6 +131,18 @@ void StatisticsDialogTest::escapeKeepsAndClearEmptiesTheFile() {
   std::string error;
   QVERIFY(reloaded.load(path_.toStdString(), error));
   QVERIFY2(reloaded.empty(), "the file is emptied too");
+}
+
+void StatisticsDialogTest::followsTheLanguage() {
+  StatisticsDialog dialog(stats_, path_);
+  set_language(LanguageChoice::English);
+  QTRY_COMPARE(dialog.windowTitle(), QString("Statistics"));
+  QCOMPARE(dialog.table()->horizontalHeaderItem(2)->text(), QString("Played"));
+  QCOMPARE(row_texts(dialog.table(), 0).mid(0, 2), QStringList({"Two players (1v1)", "Beginner"}));
+  QCOMPARE(row_texts(dialog.table(), 5).front(), QString("Total"));
+  set_language(LanguageChoice::Chinese);
+  QTRY_COMPARE(dialog.windowTitle(), QString("战绩"));
+  QCOMPARE(row_texts(dialog.table(), 0).mid(0, 2), QStringList({"两人对战 (1v1)", "新手"}));
 }
 
 QTEST_MAIN(StatisticsDialogTest)
