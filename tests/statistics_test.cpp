@@ -34,7 +34,7 @@ Statistics sample() {
   EXPECT_TRUE(s.record("1v1", "junior", Outcome::Won));
   EXPECT_TRUE(s.record("1v1", "junior", Outcome::Lost));
   EXPECT_TRUE(s.record("1v1", "junior", Outcome::Lost));
-  EXPECT_TRUE(s.record("1v1", "novice", Outcome::Won));
+  EXPECT_TRUE(s.record("1v1", "beginner", Outcome::Won));
   EXPECT_TRUE(s.record("2v2", "master", Outcome::Drawn));
   EXPECT_TRUE(s.record("6p", "custom", Outcome::Lost));
   return s;
@@ -44,11 +44,26 @@ TEST(Statistics, CountsPerModeAndLevel) {
   const Statistics s = sample();
   EXPECT_EQ(s.tally("1v1", "junior"), (Tally{1, 2, 0}));
   EXPECT_EQ(s.tally("1v1", "junior").played(), 3);
-  EXPECT_EQ(s.tally("1v1", "novice"), (Tally{1, 0, 0}));
+  EXPECT_EQ(s.tally("1v1", "beginner"), (Tally{1, 0, 0}));
   EXPECT_EQ(s.tally("2v2", "master"), (Tally{0, 0, 1}));
   EXPECT_EQ(s.tally("2v2", "junior"), Tally{}) << "modes are kept apart";
   EXPECT_EQ(s.total(), (Tally{2, 3, 1}));
   EXPECT_EQ(s.rows().size(), 4u);
+}
+
+TEST(Statistics, LevelKeyOfAComputerSeat) {
+  const struct {
+    int think_ms, skill;
+    const char* key;
+  } cases[] = {
+      {20, 0, "beginner"},       {100, 19, "beginner"},  {20, 20, "novice"},      {100, 20, "junior"},
+      {500, 20, "intermediate"}, {2000, 20, "advanced"}, {10000, 20, "master"},   {750, 20, "custom"},
+      {1, 20, "custom"},         {21, 20, "custom"},     {3600000, 20, "custom"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(level_key(c.think_ms, c.skill), c.key) << c.think_ms << " ms, skill " << c.skill;
+    EXPECT_TRUE(Statistics::valid_key(level_key(c.think_ms, c.skill)));
+  }
 }
 
 TEST(Statistics, KeysThatCouldBreakTheFileAreRefused) {
@@ -67,7 +82,7 @@ TEST_F(StatisticsFile, SaveAndLoadRoundTrip) {
   std::string error;
   ASSERT_TRUE(s.save(path_, error)) << error;
   Statistics back;
-  back.record("4p", "entry", Outcome::Won);  // replaced by the file
+  back.record("4p", "novice", Outcome::Won);  // replaced by the file
   ASSERT_TRUE(back.load(path_, error)) << error;
   EXPECT_EQ(back.rows(), s.rows());
 }
@@ -94,12 +109,12 @@ TEST_F(StatisticsFile, MissingFileIsEmptyAndNoError) {
 
 TEST_F(StatisticsFile, HandWrittenFileIsRead) {
   write(
-      "# comment\r\n\r\n[1v1 junior]\r\n  won = 4 \r\nlost=2\n\n[2v2 entry]\ndrawn=1\n[3p master]\nwon=0\n");
+      "# comment\r\n\r\n[1v1 junior]\r\n  won = 4 \r\nlost=2\n\n[2v2 novice]\ndrawn=1\n[3p master]\nwon=0\n");
   Statistics s;
   std::string error;
   ASSERT_TRUE(s.load(path_, error)) << error;
   EXPECT_EQ(s.tally("1v1", "junior"), (Tally{4, 2, 0}));
-  EXPECT_EQ(s.tally("2v2", "entry"), (Tally{0, 0, 1}));
+  EXPECT_EQ(s.tally("2v2", "novice"), (Tally{0, 0, 1}));
   EXPECT_EQ(s.rows().size(), 2u) << "a section without games is no row";
 }
 

@@ -36,6 +36,24 @@ void add_one(int& count) {
 
 }  // namespace
 
+std::string level_key(int think_ms, int skill) {
+  if (skill < 20) return "beginner";
+  switch (think_ms) {
+    case 20:
+      return "novice";
+    case 100:
+      return "junior";
+    case 500:
+      return "intermediate";
+    case 2000:
+      return "advanced";
+    case 10000:
+      return "master";
+    default:
+      return "custom";
+  }
+}
+
 bool Statistics::valid_key(std::string_view key) {
   if (key.empty() || key.size() > MAX_KEY_LENGTH) return false;
   for (const char c : key) {

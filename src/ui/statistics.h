@@ -9,7 +9,7 @@
 //   drawn=1
 //
 // Modes and levels are short keys given by the window ("1v1", "2v2", "3p";
-// "novice", "entry", "junior", "intermediate", "advanced", "master",
+// "beginner", "novice", "junior", "intermediate", "advanced", "master",
 // "custom"...): letters, digits and '_', '-', '.', '+'.
 #pragma once
 
@@ -24,6 +24,12 @@ namespace qingshi::ui {
 inline constexpr const char* STATISTICS_FILE = "statistics.ini";
 
 enum class Outcome { Won, Lost, Drawn };
+
+// The level key of a computer seat: "beginner" below full skill (`skill` <
+// 20), else the level whose think time is `think_ms` ("novice" 20 ms,
+// "junior" 100, "intermediate" 500, "advanced" 2000, "master" 10000), else
+// "custom".
+std::string level_key(int think_ms, int skill);
 
 struct Tally {
   int won = 0;

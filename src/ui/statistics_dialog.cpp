@@ -29,8 +29,8 @@ constexpr std::array<std::pair<const char*, const char*>, 5> MODES = {{
 }};
 
 constexpr std::array<std::pair<const char*, const char*>, 7> LEVELS = {{
-    {"novice", QT_TRANSLATE_NOOP("qingshi::ui::StatisticsDialog", "新手")},
-    {"entry", QT_TRANSLATE_NOOP("qingshi::ui::StatisticsDialog", "入门")},
+    {"beginner", QT_TRANSLATE_NOOP("qingshi::ui::StatisticsDialog", "新手")},
+    {"novice", QT_TRANSLATE_NOOP("qingshi::ui::StatisticsDialog", "入门")},
     {"junior", QT_TRANSLATE_NOOP("qingshi::ui::StatisticsDialog", "初级")},
     {"intermediate", QT_TRANSLATE_NOOP("qingshi::ui::StatisticsDialog", "中级")},
     {"advanced", QT_TRANSLATE_NOOP("qingshi::ui::StatisticsDialog", "高级")},

@@ -14,7 +14,7 @@ class QTableWidget;
 namespace qingshi::ui {
 
 // The name shown for a mode key ("1v1", "2v2", "3p", "4p", "6p") and for a
-// level key ("novice", "entry", "junior", "intermediate", "advanced",
+// level key ("beginner", "novice", "junior", "intermediate", "advanced",
 // "master", "custom"); an unknown key is shown as it is.
 QString mode_display_name(const std::string& mode);
 QString level_display_name(const std::string& level);

@@ -64,8 +64,8 @@ void StatisticsDialogTest::init() {
   stats_.record("1v1", "junior", Outcome::Won);
   stats_.record("1v1", "junior", Outcome::Won);
   stats_.record("1v1", "junior", Outcome::Lost);
-  stats_.record("2v2", "novice", Outcome::Drawn);
-  stats_.record("1v1", "novice", Outcome::Won);
+  stats_.record("2v2", "beginner", Outcome::Drawn);
+  stats_.record("1v1", "beginner", Outcome::Won);
   stats_.record("9p", "odd", Outcome::Won);
   std::string error;
   QVERIFY(stats_.save(path_.toStdString(), error));
