@@ -29,7 +29,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 depends=$(field Depends)
 names=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
-for pkg in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n; do
+for pkg in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 qt6-qpa-plugins \
+           qt6-translations-l10n; do
   grep -qxF "$pkg" <<<"$names" || fail "Depends lacks $pkg: $depends"
 done
 
@@ -38,6 +39,8 @@ cat "$tmp/contents"
 paths=$(awk '{print $NF}' "$tmp/contents")
 expected=(
   ./usr/bin/qingshi ./usr/bin/qingshi-cli ./usr/share/qingshi/readme.txt
+  ./usr/share/qingshi/help/help_zh.html ./usr/share/qingshi/help/help_en.html ./usr/share/qingshi/help/jump.svg
+  ./usr/share/qingshi/sounds/step.wav ./usr/share/qingshi/sounds/hop.wav ./usr/share/qingshi/sounds/game_end.wav
   "./usr/share/applications/$id.desktop" "./usr/share/metainfo/$id.metainfo.xml"
   "./usr/share/mime/packages/$id.xml" "./usr/share/icons/hicolor/scalable/apps/$id.svg"
 )

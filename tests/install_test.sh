@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary prefix and checks the tree: both programs,
-# the help, the desktop entry, the icons, the AppStream and MIME files, each
+# the help, the sounds, the desktop entry, the icons, the AppStream and MIME files, each
 # run through its validator.
 #   install_test.sh BUILD_DIR APP_ID VERSION
 set -euo pipefail
@@ -22,6 +22,8 @@ echo "== installed tree"
 sizes=(16 24 32 48 64 128 256)
 expected=(
   bin/qingshi bin/qingshi-cli share/qingshi/readme.txt
+  share/qingshi/help/help_zh.html share/qingshi/help/help_en.html share/qingshi/help/jump.svg
+  share/qingshi/sounds/step.wav share/qingshi/sounds/hop.wav share/qingshi/sounds/game_end.wav
   "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" "share/mime/packages/$id.xml"
   "share/icons/hicolor/scalable/apps/$id.svg"
 )
@@ -47,7 +49,7 @@ desktop=$prefix/share/applications/$id.desktop
 out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate failed"
 [ -z "$out" ] || fail "desktop-file-validate: $out"
 echo "${out:-clean}"
-for line in "Name=Qingshi Checkers" "Name[zh_CN]=青石跳棋" "Exec=qingshi %f" "Icon=$id" \
+for line in "Name=Qingshi Checkers" "Name[zh_CN]=青石跳棋" "Exec=qingshi %f" "Icon=$id" "StartupWMClass=$id" \
             "Categories=Game;BoardGame;"; do
   grep -qxF "$line" "$desktop" || fail "the desktop entry lacks the line: $line"
 done

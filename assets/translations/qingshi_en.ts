@@ -129,6 +129,125 @@
     </message>
 </context>
 <context>
+    <name>qingshi::ui::StatisticsDialog</name>
+    <message>
+        <source>两人对战 (1v1)</source>
+        <translation>Two players (1v1)</translation>
+    </message>
+    <message>
+        <source>四人组队 (2v2)</source>
+        <translation>Teams of two (2v2)</translation>
+    </message>
+    <message>
+        <source>三人 (3p)</source>
+        <translation>Three players (3p)</translation>
+    </message>
+    <message>
+        <source>四人 (4p)</source>
+        <translation>Four players (4p)</translation>
+    </message>
+    <message>
+        <source>六人 (6p)</source>
+        <translation>Six players (6p)</translation>
+    </message>
+    <message>
+        <source>新手</source>
+        <translation>Beginner</translation>
+    </message>
+    <message>
+        <source>入门</source>
+        <translation>Novice</translation>
+    </message>
+    <message>
+        <source>初级</source>
+        <translation>Junior</translation>
+    </message>
+    <message>
+        <source>中级</source>
+        <translation>Intermediate</translation>
+    </message>
+    <message>
+        <source>高级</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>大师</source>
+        <translation>Master</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>战绩</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>还没有下完的对局。下完一局后，这里按模式和难度列出胜、负、和的局数。</source>
+        <translation>No finished games yet. Once a game ends, its result is counted here by mode and level.</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>难度</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>局数</source>
+        <translation>Played</translation>
+    </message>
+    <message>
+        <source>胜</source>
+        <translation>Won</translation>
+    </message>
+    <message>
+        <source>负</source>
+        <translation>Lost</translation>
+    </message>
+    <message>
+        <source>和</source>
+        <translation>Drawn</translation>
+    </message>
+    <message>
+        <source>胜率</source>
+        <translation>Won %</translation>
+    </message>
+    <message>
+        <source>清除战绩…</source>
+        <translation>Reset Statistics…</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>合计</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>清除战绩</source>
+        <translation>Reset Statistics</translation>
+    </message>
+    <message>
+        <source>清除所有模式和难度的战绩吗？清除后不能恢复。</source>
+        <translation>Reset the statistics of every mode and level? This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>保留</source>
+        <translation>Keep</translation>
+    </message>
+    <message>
+        <source>战绩已清除，但无法写入 %1：%2</source>
+        <translation>The statistics were reset, but %1 could not be written: %2</translation>
+    </message>
+</context>
+<context>
     <name>qingshi::ui::TA</name>
     <message>
         <source>青石跳棋</source>
