@@ -197,9 +197,11 @@ class Searcher {
   void show_current_move(int from, int to, int depth);
   void show_best_line(int from, int to, int depth, int score);
 
-  // --- State (names as the window and the tests know them) -----------------
+  // --- State (read by the search, the facade and the engine tests) ---------
   Board board{};                      // the engine board
   int8_t piece_list[5][16]{};         // cells of each player's pieces, 0: empty slot
+  // The position key: key_index picks (and tags) the table entry,
+  // key_check confirms that the entry is this position's.
   uint32_t key_index = 0;
   uint32_t key_check = 0;
   CellTable progress[5]{};            // worth of each cell to players 1..4
@@ -246,8 +248,8 @@ class Searcher {
   }
   // The clock check of the recursive search: true when the search must
   // stop. Every 4096 calls it looks at the limits; every 131072 calls, when
-  // the limits are armed and when node_count reaches max_nodes it also
-  // reports (the speed text and the caller's messages) first.
+  // the limits are armed and when node_count reaches max_nodes it first
+  // reports progress and lets the caller handle its messages.
   bool clock_expired();
   // A stop, the time or the node limit has been reached.
   bool limits_reached() const;
