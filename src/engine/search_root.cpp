@@ -93,7 +93,7 @@ int Searcher::search_root_of(int side, int n, Move& out) {
       show_current_move(f, t, n);
       const int d = prog[t] - prog[f];
       if constexpr (!TEAMS) {
-        compute_sums();  // the root's sums: the last move's child left its own
+        compute_sums();  // the root's sums again: the last move made left its own
         if (d < -ROOT_RETREAT &&
             (piece_sum[side] > ROOT_RETREAT_SUM || piece_sum[side] - piece_sum[3 - side] > ROOT_RETREAT_LEAD))
           continue;
