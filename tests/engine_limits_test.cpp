@@ -11,11 +11,13 @@
 #include <string>
 #include <thread>
 
-#include "engine/engine.h"
+#include "engine/searcher.h"
 #include "engine_test_util.h"
 
 namespace qingshi {
 namespace {
+
+using ui::current_move_text;
 
 using test::board_of;
 
@@ -78,11 +80,11 @@ std::vector<Limit> limit_table() {
 
 // The move `best` of find_move for `side` from `board` is legal; after a
 // pondering switch, ponder_move is `side`'s and `best` the reply to it.
-void expect_legal_result(const Board& board, int mode, int side, const Engine& e, Move best,
+void expect_legal_result(const Board& board, int mode, int side, const Searcher& e, Move best,
                          const std::string& what) {
-  Engine check;
+  Searcher check;
   check.set_game_mode(mode);
-  check.set_up_evaluation(false);
+  check.set_rule(false);
   ASSERT_TRUE(check.load_position(board.data())) << what;
   std::vector<Move> legal = test::legal_moves(check, side);
   if (e.ponder_move.from != 0) {
@@ -100,9 +102,9 @@ TEST(Limits, EveryLimitGivesALegalMoveOrSaysTheGameIsWon) {
   for (const Position& p : positions()) {
     for (const Limit& l : limit_table()) {
       const std::string what = std::string(p.name) + ", " + l.name;
-      Engine e;
+      Searcher e;
       e.set_game_mode(p.mode);
-      e.set_up_evaluation(false);
+      e.set_rule(false);
       ASSERT_TRUE(e.load_position(p.board.data())) << what;
       EXPECT_EQ(e.side_has_won(p.side), p.won) << what;
       e.clear_stop();
@@ -140,7 +142,7 @@ TEST(Limits, WonAndLostSidesInBothModes) {
        {false, true, false, false, false}},
   };
   for (const Case& c : cases) {
-    Engine e;
+    Searcher e;
     e.set_game_mode(c.mode);
     ASSERT_TRUE(e.load_position(c.board.data()));
     for (int s = 1; s <= 2; ++s) EXPECT_EQ(e.side_has_won(s), c.won[s]) << s;
@@ -169,9 +171,9 @@ TEST(Limits, WonAndLostSidesInBothModes) {
       {{false, true, false, true, false}, false, false},
   };
   for (const Case4& c : cases4) {
-    Engine e;
+    Searcher e;
     e.set_game_mode(2);
-    e.set_up_evaluation(false);
+    e.set_rule(false);
     const Board b = board4(c.finished[1], c.finished[2], c.finished[3], c.finished[4]);
     ASSERT_TRUE(e.load_position(b.data()));
     for (int p = 1; p <= 4; ++p) {
@@ -185,12 +187,12 @@ TEST(Limits, WonAndLostSidesInBothModes) {
 // the search, and the search still returns a legal move.
 TEST(Limits, StopRaceNeverLosesTheStopNorTheMove) {
   Board b = start_board(1);
-  Engine check;
+  Searcher check;
   ASSERT_TRUE(check.load_position(b.data()));
   const std::vector<Move> legal = test::legal_moves(check, 2);
   for (int round = 0; round < 200; ++round) {
     for (bool ponder : {false, true}) {
-      Engine& e = check;  // one engine, reloaded each round as a front end does
+      Searcher& e = check;  // one engine, reloaded each round as a front end does
       ASSERT_TRUE(e.load_position(b.data()));
       e.clear_stop();
       SearchLimits limits;
@@ -227,7 +229,7 @@ TEST(Limits, StopRaceNeverLosesTheStopNorTheMove) {
 }
 
 TEST(Limits, StopBeforeTheSearchSticksUntilCleared) {
-  Engine e;
+  Searcher e;
   Board b = start_board(1);
   ASSERT_TRUE(e.load_position(b.data()));
   e.stop();
@@ -242,20 +244,20 @@ TEST(Limits, StopBeforeTheSearchSticksUntilCleared) {
   e.clear_stop();
   limits.infinite = false;
   limits.max_depth = 5;
-  e.set_up_evaluation(false);
+  e.set_rule(false);
   e.find_move(2, limits, best);
   EXPECT_EQ(e.completed_depth(), 5);
 }
 
 TEST(Limits, NodeLimitIsExact) {
-  Engine one;
+  Searcher one;
   ASSERT_TRUE(one.load_position(start_board(1).data()));
   Move first;
   one.find_move(2, 1, 1000, first);
   const uint64_t first_iteration = one.node_count;
   ASSERT_GT(first_iteration, 1u);
   for (uint64_t limit : {uint64_t{1}, uint64_t{500}, uint64_t{131071}, uint64_t{131072}, uint64_t{131073}, uint64_t{300000}}) {
-    Engine e;
+    Searcher e;
     ASSERT_TRUE(e.load_position(start_board(1).data()));
     SearchLimits limits;
     limits.infinite = true;
@@ -270,22 +272,22 @@ TEST(Limits, NodeLimitIsExact) {
 
 // A clock that runs with the search: one millisecond per 1000 calls of the
 // engine under test.
-const Engine* clocked = nullptr;
+const Searcher* clocked = nullptr;
 uint32_t call_clock() { return static_cast<uint32_t>(clocked->node_count / 1000); }
 
 // Records the call count at each speed text and each message pass.
 class CallSink : public ProgressSink {
  public:
-  explicit CallSink(const Engine& e) : e_(e) {}
-  void set_panel_text(int panel, const std::string&) override {
-    if (panel == 1) speed.push_back(e_.node_count);
+  explicit CallSink(const Searcher& e) : e_(e) {}
+  void info(const SearchInfo& info) override {
+    if (info.kind == SearchInfo::Kind::Progress) speed.push_back(e_.node_count);
   }
   void hint_changed(Move) override {}
   void process_messages() override { messages.push_back(e_.node_count); }
   std::vector<uint64_t> speed, messages;
 
  private:
-  const Engine& e_;
+  const Searcher& e_;
 };
 
 // The time is looked at every 4096 calls, so a search stops within 4096
@@ -293,7 +295,7 @@ class CallSink : public ProgressSink {
 // every 131072 calls (after the first call and the first iteration), and the
 // speed once more when the search stops.
 TEST(Limits, TimeEvery4096CallsProgressEvery131072) {
-  Engine e;
+  Searcher e;
   ASSERT_TRUE(e.load_position(start_board(1).data()));
   clocked = &e;
   e.set_clock(call_clock);
@@ -320,7 +322,7 @@ TEST(Limits, TimeEvery4096CallsProgressEvery131072) {
 
 TEST(Limits, PonderhitEndsAnInfiniteSearch) {
   for (bool before : {true, false}) {
-    Engine e;
+    Searcher e;
     ASSERT_TRUE(e.load_position(start_board(1).data()));
     e.clear_stop();
     SearchLimits limits;
@@ -343,9 +345,9 @@ TEST(Limits, PonderhitEndsAnInfiniteSearch) {
 
 // Every root move filtered: the first move in root order is returned.
 TEST(Limits, AllRootMovesFilteredGivesTheFirstInRootOrder) {
-  Engine e;
+  Searcher e;
   Board b = test::board_with({{61, 1}});
-  e.set_up_evaluation(true);
+  e.set_rule(true);
   e.load_position(b.data());  // refused for the count of pieces, but held
   // Every step of the lone piece loses 20 points: all filtered at the root.
   for (int t : {51, 52, 60, 62, 70, 71}) e.progress[1][t] = static_cast<int8_t>(e.progress[1][61] - 20);
@@ -369,14 +371,14 @@ KeyPair key_after(Board b, int mode, int side, const std::vector<Move>& moves) {
     b[m.from] = 0;
     side = player_after(mode, side);
   }
-  return Engine::position_key(b, side, mode);
+  return Searcher::position_key(b, side, mode);
 }
 
 bool same(KeyPair x, KeyPair y) { return x.a == y.a && x.b == y.b; }
 
 TEST(Repetition, PositionKeyMatchesTheEnginesKey) {
   for (int mode : {1, 2}) {
-    Engine e;
+    Searcher e;
     e.set_game_mode(mode);
     Board b = start_board(mode);
     b[61] = b[mode == 2 ? 14 : 10];
@@ -384,9 +386,9 @@ TEST(Repetition, PositionKeyMatchesTheEnginesKey) {
     ASSERT_TRUE(e.load_position(b.data()));
     for (int side : {1, 2}) {
       e.compute_position_key(side);
-      const KeyPair k = Engine::position_key(b, side, mode);
-      EXPECT_EQ(k.a, e.key_a);
-      EXPECT_EQ(k.b, e.key_b);
+      const KeyPair k = Searcher::position_key(b, side, mode);
+      EXPECT_EQ(k.a, e.key_index);
+      EXPECT_EQ(k.b, e.key_check);
     }
   }
 }
@@ -427,12 +429,12 @@ TEST(Repetition, APositionOfTheGameAgainIsADraw) {
   };
   constexpr int DEPTH = 5;  // the reply's position is a node of depth 3
   for (const Case& c : cases) {
-    auto fresh = [&c](Engine& e) {
+    auto fresh = [&c](Searcher& e) {
       e.set_game_mode(c.mode);
-      e.set_up_evaluation(false);
+      e.set_rule(false);
       ASSERT_TRUE(e.load_position(c.board.data()));
     };
-    Engine plain;
+    Searcher plain;
     fresh(plain);
     Move best;
     const int plain_score = plain.find_move(c.side, DEPTH, 600000, best);
@@ -440,11 +442,11 @@ TEST(Repetition, APositionOfTheGameAgainIsADraw) {
     ASSERT_EQ(plain_score > 0, c.ahead) << c.name << ": score " << plain_score;
     const std::vector<Move> line = plain.principal_variation(c.board, c.side, best, 2);
     ASSERT_EQ(line.size(), 2u) << c.name;
-    const KeyPair root = Engine::position_key(c.board, c.side, c.mode);
+    const KeyPair root = Searcher::position_key(c.board, c.side, c.mode);
     const KeyPair other{root.a ^ 1u, root.b};
 
     // No position of the search in the history: the search as without one.
-    Engine unrelated;
+    Searcher unrelated;
     fresh(unrelated);
     unrelated.set_history({other, root});
     Move m0;
@@ -460,7 +462,7 @@ TEST(Repetition, APositionOfTheGameAgainIsADraw) {
         if (plies == 2 && kind != FRESH) continue;
         const std::string what = std::string(c.name) + ", " + (plies == 1 ? "after the move" : "after the reply") +
                                  (kind == TABLE_KEPT ? ", table kept" : kind == BACK_AT_THE_ROOT ? ", back at the root" : "");
-        Engine e;
+        Searcher e;
         fresh(e);
         if (kind != FRESH) {
           Move again;
@@ -493,7 +495,7 @@ TEST(Repetition, APositionOfTheGameAgainIsADraw) {
     // returned without a search, unless the game has come back to the root.
     for (bool back : {false, true}) {
       if (std::abs(plain_score) >= 530) break;
-      Engine e;
+      Searcher e;
       fresh(e);
       Move m;
       e.find_move(c.side, DEPTH, 600000, m);

@@ -1,4 +1,4 @@
-// Engine position: keys, load_position, transposition table, progress tables
+// Searcher position: keys, load_position, transposition table, progress tables
 // and running sums.
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <random>
 
 #include "board/progress_tables.h"
-#include "engine/engine.h"
+#include "engine/searcher.h"
 #include "engine/zobrist.h"
 #include "engine_test_util.h"
 
@@ -64,9 +64,9 @@ class KeyTest : public ::testing::TestWithParam<int> {};
 // computed afresh for the next player, and unmaking restores it bit for bit.
 TEST_P(KeyTest, IncrementalKeyMatchesComputedKey) {
   const int mode = GetParam();
-  Engine e;
+  Searcher e;
   e.set_game_mode(mode);
-  e.set_up_evaluation(false);
+  e.set_rule(false);
   const ZobristKeys& k = zobrist_keys();
   std::mt19937 rng(mode * 7 + 1);
   Board b = start_board(mode);
@@ -77,27 +77,27 @@ TEST_P(KeyTest, IncrementalKeyMatchesComputedKey) {
     std::vector<Move> moves = test::legal_moves(e, side);
     if (moves.empty()) break;
     e.compute_position_key(side);
-    const uint32_t a0 = e.key_a, b0 = e.key_b;
+    const uint32_t a0 = e.key_index, b0 = e.key_check;
     const int next = player_after(mode, side);
     for (Move m : moves) {
       const KeyPair& mk = mode == 2 ? k.team_move_keys[side][m.from][m.to] : k.move_keys[side][m.from][m.to];
-      Engine& x = e;
-      x.key_a = a0 ^ mk.a;
-      x.key_b = b0 ^ mk.b;
+      Searcher& x = e;
+      x.key_index = a0 ^ mk.a;
+      x.key_check = b0 ^ mk.b;
       x.board[m.from] = 0;
       x.board[m.to] = static_cast<int8_t>(side);
-      uint32_t inc_a = x.key_a, inc_b = x.key_b;
+      uint32_t inc_a = x.key_index, inc_b = x.key_check;
       x.compute_position_key(next);
-      ASSERT_EQ(inc_a, x.key_a);
-      ASSERT_EQ(inc_b, x.key_b);
+      ASSERT_EQ(inc_a, x.key_index);
+      ASSERT_EQ(inc_b, x.key_check);
       x.board[m.to] = 0;
       x.board[m.from] = static_cast<int8_t>(side);
-      x.key_a = inc_a ^ mk.a;
-      x.key_b = inc_b ^ mk.b;
-      ASSERT_EQ(x.key_a, a0);
-      ASSERT_EQ(x.key_b, b0);
+      x.key_index = inc_a ^ mk.a;
+      x.key_check = inc_b ^ mk.b;
+      ASSERT_EQ(x.key_index, a0);
+      ASSERT_EQ(x.key_check, b0);
       x.compute_position_key(side);
-      ASSERT_EQ(x.key_a, a0);
+      ASSERT_EQ(x.key_index, a0);
       ++checked;
     }
     Move m = moves[rng() % moves.size()];
@@ -111,30 +111,30 @@ TEST_P(KeyTest, IncrementalKeyMatchesComputedKey) {
 INSTANTIATE_TEST_SUITE_P(GameModes, KeyTest, ::testing::Values(1, 2));
 
 TEST(Zobrist, SideKeysSeparateThePlayersToMove) {
-  Engine e;
+  Searcher e;
   Board b = start_board(1);
   ASSERT_TRUE(e.load_position(b.data()));
   e.compute_position_key(1);
-  uint32_t a1 = e.key_a, b1 = e.key_b;
+  uint32_t a1 = e.key_index, b1 = e.key_check;
   e.compute_position_key(2);
-  EXPECT_EQ(a1 ^ e.key_a, zobrist_keys().side_key_a);
-  EXPECT_EQ(b1 ^ e.key_b, zobrist_keys().side_key_b);
+  EXPECT_EQ(a1 ^ e.key_index, zobrist_keys().side_key_a);
+  EXPECT_EQ(b1 ^ e.key_check, zobrist_keys().side_key_b);
 
   e.set_game_mode(2);
   e.compute_position_key(3);
-  uint32_t a3 = e.key_a;
+  uint32_t a3 = e.key_index;
   e.compute_position_key(4);
-  EXPECT_EQ(a3 ^ e.key_a, zobrist_keys().team_side_keys_a[3] ^ zobrist_keys().team_side_keys_a[4]);
+  EXPECT_EQ(a3 ^ e.key_index, zobrist_keys().team_side_keys_a[3] ^ zobrist_keys().team_side_keys_a[4]);
 }
 
 TEST(Zobrist, CellsOutsideTheBoardTakeNoPart) {
-  Engine e;
+  Searcher e;
   Board b = start_board(1);
   ASSERT_TRUE(e.load_position(b.data()));
   e.compute_position_key(2);
   uint32_t expected = 0;
   for (int c = 1; c <= NUM_CELLS; ++c) expected ^= zobrist_keys().cell_keys_a[c][b[c]];
-  EXPECT_EQ(e.key_a, expected);
+  EXPECT_EQ(e.key_index, expected);
 }
 
 // --- load_position ------------------------------------------------------------
@@ -155,13 +155,13 @@ TEST(LoadPosition, AcceptsTenAgainstNoneOrTen) {
       {"2v2 start", start_board(2), true},
   };
   for (const Case& c : cases) {
-    Engine e;
+    Searcher e;
     EXPECT_EQ(e.load_position(c.board.data()), c.accepted) << c.name;
   }
 }
 
 TEST(LoadPosition, ListsAscendingAndZeroFilled) {
-  Engine e;
+  Searcher e;
   Board b = board_with({{61, 1}, {5, 1}, {100, 2}, {12, 3}});
   e.load_position(b.data());  // refused (counts), but the lists are filled
   EXPECT_EQ(e.piece_list[1][0], 5);
@@ -185,18 +185,18 @@ TEST(LoadPosition, RefusesBoardsItCannotHold) {
   Board sixteen = start_board(1);
   for (int c = 11; c <= 26; ++c) sixteen[c] = 3;
   for (const Board* b : {&seventeen, &bad_value, &off_board, &past_end}) {
-    Engine e;
+    Searcher e;
     Board before = e.board;
     EXPECT_FALSE(e.load_position(b->data()));
     EXPECT_EQ(e.board, before) << "a refused board is not loaded";
   }
-  Engine e;
+  Searcher e;
   EXPECT_TRUE(e.load_position(sixteen.data()));  // players 3 and 4 are not counted
   EXPECT_EQ(e.piece_list[3][15], 26);
 }
 
 TEST(LoadPosition, ReloadsItsOwnBoard) {
-  Engine e;
+  Searcher e;
   Board b = start_board(1);
   ASSERT_TRUE(e.load_position(b.data()));
   e.board[10] = 0;
@@ -282,7 +282,7 @@ TEST(TranspositionTable, StoreRules) {
   }
 }
 
-// Other sizes index by more or fewer top bits of key_a.
+// Other sizes index by more or fewer top bits of key_index.
 TEST(TranspositionTable, SizesFromMegabytes) {
   struct Case {
     int mb, bits;
@@ -312,7 +312,7 @@ TEST(TranspositionTable, StoreIntoEmptyEntryAlwaysSucceeds) {
   }
 }
 
-// --- Progress tables and set_up_evaluation -----------------------------------------
+// --- Progress tables and set_rule -----------------------------------------
 
 TEST(ProgressTables, SumsOrderAndZeroPattern) {
   struct Table {
@@ -351,8 +351,8 @@ TEST(ProgressTables, SumsOrderAndZeroPattern) {
 
 TEST(SetUpEvaluation, OneVersusOneTables) {
   for (bool near : {false, true}) {
-    Engine e;
-    e.set_up_evaluation(near);
+    Searcher e;
+    e.set_rule(near);
     const CellTable& base = near ? progress_1v1_near : progress_1v1_far;
     for (int c = 1; c <= NUM_CELLS; ++c) {
       EXPECT_EQ(e.progress[1][c], base[c]);
@@ -366,9 +366,9 @@ TEST(SetUpEvaluation, OneVersusOneTables) {
 
 TEST(SetUpEvaluation, TwoVersusTwoTablesAndMayStop) {
   for (bool near : {false, true}) {
-    Engine e;
+    Searcher e;
     e.set_game_mode(2);
-    e.set_up_evaluation(near);
+    e.set_rule(near);
     const CellTable& base = near ? progress_2v2_near : progress_2v2_far;
     EXPECT_EQ(e.progress[3][1], 0);
     EXPECT_EQ(e.progress[1][11], 0);
@@ -383,19 +383,19 @@ TEST(SetUpEvaluation, TwoVersusTwoTablesAndMayStop) {
     }
     // Back to 1v1: players 3 and 4 keep their tables.
     e.set_game_mode(1);
-    e.set_up_evaluation(near);
+    e.set_rule(near);
     EXPECT_EQ(e.progress[3][111], base[121]);
   }
 }
 
 TEST(SetUpEvaluation, ClearsTheTable) {
-  Engine e;
+  Searcher e;
   Board b = start_board(1);
   ASSERT_TRUE(e.load_position(b.data()));
   e.compute_position_key(2);
   e.tt_store(5, 113, 105, 10, 10);
   ASSERT_TRUE(e.tt_probe());
-  e.set_up_evaluation(true);
+  e.set_rule(true);
   EXPECT_FALSE(e.tt_probe());
 }
 
@@ -405,8 +405,8 @@ TEST(Evaluation, StartPositionSums) {
     int sum, rear;
   } cases[] = {{true, -293, -50}, {false, -291, -55}};
   for (const Case& c : cases) {
-    Engine e;
-    e.set_up_evaluation(c.near);
+    Searcher e;
+    e.set_rule(c.near);
     Board b = start_board(1);
     ASSERT_TRUE(e.load_position(b.data()));
     e.compute_sums();
@@ -422,8 +422,8 @@ TEST(Evaluation, StartPositionSums) {
 TEST(Evaluation, TargetTriangleSums) {
   std::vector<int> target = {112, 113, 114, 115, 116, 117, 118, 119, 120, 121};
   for (bool near : {false, true}) {
-    Engine e;
-    e.set_up_evaluation(near);
+    Searcher e;
+    e.set_rule(near);
     Board full = board_of(target, {});
     ASSERT_TRUE(e.load_position(full.data()));
     e.compute_sums();

@@ -8,12 +8,16 @@
 #include <future>
 #include <thread>
 
-#include "engine/engine.h"
+#include "engine/searcher.h"
 #include "engine/zobrist.h"
 #include "engine_test_util.h"
 
 namespace qingshi {
 namespace {
+
+using ui::best_line_text;
+using ui::current_move_text;
+using ui::speed_text;
 
 using test::board_of;
 using test::board_with;
@@ -34,8 +38,8 @@ SearchLimits ponder_limits(int max_depth) {
 }
 
 // Prepares `e` for a direct call of the recursive search on `b`.
-void prepare(Engine& e, const Board& b, bool near = false) {
-  e.set_up_evaluation(near);
+void prepare(Searcher& e, const Board& b, bool near = false) {
+  e.set_rule(near);
   e.load_position(b.data());
   e.compute_sums();
   e.node_count = 1;  // off the clock-check multiple
@@ -50,7 +54,7 @@ bool contains(const std::vector<Move>& moves, Move m) {
 // --- Recursive search -----------------------------------------------------------
 
 TEST(Search, ExpiredDeadlineAbortsWithoutCounting) {
-  Engine e;
+  Searcher e;
   Board b = start_board(1);
   prepare(e, b);
   e.set_clock(fake_clock);
@@ -66,7 +70,7 @@ TEST(Search, ExpiredDeadlineAbortsWithoutCounting) {
 }
 
 TEST(Search, StopValueZeroAbortsAtTheClockCheck) {
-  Engine e;
+  Searcher e;
   prepare(e, start_board(1));
   e.node_count = 0;
   e.stop();
@@ -86,7 +90,7 @@ TEST(Search, FutilityMargins) {
       {4, -500, 0, false},
   };
   for (const Case& c : cases) {
-    Engine e;
+    Searcher e;
     prepare(e, board_of({}, BOTTOM));
     e.piece_sum[1] = c.static_score;
     e.piece_sum[2] = 0;
@@ -99,7 +103,7 @@ TEST(Search, FutilityMargins) {
 }
 
 TEST(Search, DepthZeroReturnsTheStaticScore) {
-  Engine e;
+  Searcher e;
   Board b = board_of({1, 2, 3, 4, 5, 6, 40, 61, 70, 113}, {121, 120, 119, 118, 117, 116, 50, 30, 20, 10});
   prepare(e, b);
   EXPECT_EQ(e.search_player1(-10000, 10000, 0, true), e.static_score(1));
@@ -120,7 +124,7 @@ TEST(Search, TableBoundsOnlyAtEqualDepth) {
       {5, -10000, 30, -10000, 10000, 5, -10000},
   };
   for (const Case& c : cases) {
-    Engine e;
+    Searcher e;
     prepare(e, board_of({}, BOTTOM));
     e.compute_position_key(1);
     e.tt_store(c.stored_depth, 0, 0, c.lower, c.upper);
@@ -132,7 +136,7 @@ TEST(Search, TableBoundsOnlyAtEqualDepth) {
 
 // With beta -4000 the first move tried cuts (its reply's futility cut gives
 // exactly -4000), so the move the node stores is the first one it tried.
-Move first_move_tried(Engine& e, const Board& b, Move table_move) {
+Move first_move_tried(Searcher& e, const Board& b, Move table_move) {
   prepare(e, b);
   e.compute_position_key(1);
   if (table_move.from != 0) e.tt_store(1, table_move.from, table_move.to, -10000, 10000);
@@ -146,7 +150,7 @@ Move first_move_tried(Engine& e, const Board& b, Move table_move) {
 
 TEST(Search, TableMoveTriedFirstOnlyWhenPlayable) {
   Board b = start_board(1);
-  Engine e;
+  Searcher e;
   const Move plain = first_move_tried(e, b, Move{});
   ASSERT_NE(plain.from, 0);
   // A playable move that is not first in the plain order.
@@ -174,7 +178,7 @@ TEST(Search, WinsBelowTheRootScoreTenThousandLessTheLosersSum) {
     int depth;
   } cases[] = {{TOP, 1}, {TOP, 2}, {TOP, 5}, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 61}, 2}, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 61}, 7}};
   for (const Case& c : cases) {
-    Engine e;
+    Searcher e;
     Board b = board_of(p1, c.p2);
     b[112] = 0;
     prepare(e, b);
@@ -186,18 +190,18 @@ TEST(Search, WinsBelowTheRootScoreTenThousandLessTheLosersSum) {
 }
 
 TEST(Search, MakeUnmakeRestoresEverything) {
-  Engine e;
+  Searcher e;
   Board b = board_of({1, 2, 3, 4, 5, 6, 40, 61, 70, 113}, {121, 120, 119, 118, 117, 116, 50, 30, 20, 10});
   prepare(e, b);
   e.compute_position_key(1);
-  const uint32_t a = e.key_a, k = e.key_b;
+  const uint32_t a = e.key_index, k = e.key_check;
   int8_t lists[5][16];
   std::copy(&e.piece_list[0][0], &e.piece_list[0][0] + 80, &lists[0][0]);
   const int s1 = e.piece_sum[1], s2 = e.piece_sum[2], r1 = e.rear_value[1], r2 = e.rear_value[2];
   e.search_player1(-10000, 10000, 7, true);
   EXPECT_EQ(e.board, b);
-  EXPECT_EQ(e.key_a, a);
-  EXPECT_EQ(e.key_b, k);
+  EXPECT_EQ(e.key_index, a);
+  EXPECT_EQ(e.key_check, k);
   EXPECT_TRUE(std::equal(&lists[0][0], &lists[0][0] + 80, &e.piece_list[0][0]));
   EXPECT_EQ(e.piece_sum[1], s1);
   EXPECT_EQ(e.piece_sum[2], s2);
@@ -218,7 +222,7 @@ TEST(Search, ProgressFilters) {
   };
   const int steps[] = {51, 52, 60, 62, 70, 71};
   for (const Case& c : cases) {
-    Engine e;
+    Searcher e;
     Board b = board_with({{61, 1}});
     prepare(e, b, true);  // the near rule lists steps at every depth
     e.progress[1][61] = static_cast<int8_t>(c.from_value);
@@ -238,9 +242,9 @@ TEST(Search, ProgressFilters) {
 
 TEST(Root, WinScoresExactlyTenThousand) {
   for (int mode : {1, 2}) {
-    Engine e;
+    Searcher e;
     e.set_game_mode(mode);
-    e.set_up_evaluation(false);
+    e.set_rule(false);
     Board b = board_of({104, 113, 114, 115, 116, 117, 118, 119, 120, 121}, TOP);
     if (mode == 2)
       for (int c : {11, 12, 13, 14, 24, 25, 26, 36, 37, 47}) b[c] = 3;
@@ -267,8 +271,8 @@ TEST(Root, FiltersKeepPiecesOutOfTheirOwnStartTriangle) {
        {107, 115}},
   };
   for (const Case& c : cases) {
-    Engine e;
-    e.set_up_evaluation(false);
+    Searcher e;
+    e.set_rule(false);
     ASSERT_TRUE(e.load_position(c.board.data()));
     RecordingSink sink;
     e.set_progress_sink(&sink);
@@ -302,9 +306,9 @@ TEST(Root, FiltersKeepPiecesOutOfTheirOwnStartTriangle) {
 // At depth 1 the 2v2 root scores each move by the team progress after it:
 // the mover's team's sums less the other team's.
 TEST(Root, TwoVersusTwoDepthOneScoresTeamProgress) {
-  Engine e;
+  Searcher e;
   e.set_game_mode(2);
-  e.set_up_evaluation(false);
+  e.set_rule(false);
   Board b = start_board(2);
   b[61] = b[118];  // a piece of player 2 in the centre
   b[118] = 0;
@@ -337,8 +341,8 @@ TEST(Root, TwoVersusTwoDepthOneScoresTeamProgress) {
 }
 
 TEST(Root, RootMovesComeRearmostPieceFirst) {
-  Engine e;
-  e.set_up_evaluation(false);
+  Searcher e;
+  e.set_rule(false);
   Board b = start_board(1);
   ASSERT_TRUE(e.load_position(b.data()));
   RecordingSink sink;
@@ -368,7 +372,7 @@ TEST(Root, RootMovesComeRearmostPieceFirst) {
 
 // The root stores its bounds under its own key, never under a child's.
 TEST(Root, StoredMovesBelongToTheStoredPositionsMover) {
-  Engine e;
+  Searcher e;
   Board b = start_board(1);
   ASSERT_TRUE(e.load_position(b.data()));
   Move m{};
@@ -376,7 +380,7 @@ TEST(Root, StoredMovesBelongToTheStoredPositionsMover) {
   ASSERT_TRUE(e.load_position(b.data()));
   int children_stored = 0;
   for (Move r : test::legal_moves(e, 2)) {
-    Engine& x = e;
+    Searcher& x = e;
     x.board[r.from] = 0;
     x.board[r.to] = 2;
     x.compute_position_key(1);
@@ -415,7 +419,7 @@ TEST(Driver, StartsFromAStoredExactResult) {
       {100, 5, {7}},     {100, 6, {7}},       {0, 1, {3, 5, 7}},
   };
   for (const Case& c : cases) {
-    Engine e;
+    Searcher e;
     Board b = start_board(1);
     ASSERT_TRUE(e.load_position(b.data()));
     e.compute_position_key(2);
@@ -435,7 +439,7 @@ TEST(Driver, StartsFromAStoredExactResult) {
 }
 
 TEST(Driver, StoredDepth63ReturnsWithoutSearching) {
-  Engine e;
+  Searcher e;
   Board b = start_board(1);
   ASSERT_TRUE(e.load_position(b.data()));
   e.compute_position_key(2);
@@ -450,7 +454,7 @@ TEST(Driver, StoredDepth63ReturnsWithoutSearching) {
 
 TEST(Driver, StoredMoveThatDoesNotFitIsIgnored) {
   for (Move stale : {Move{61, 70}, Move{114, 113}, Move{114, 61}}) {
-    Engine e;
+    Searcher e;
     Board b = start_board(1);
     ASSERT_TRUE(e.load_position(b.data()));
     e.compute_position_key(2);
@@ -470,7 +474,7 @@ TEST(Driver, DeepeningStopsBeyond996) {
     int completed;
   } cases[] = {{-997, 5}, {-996, 9}, {997, 5}, {996, 9}};
   for (const Case& c : cases) {
-    Engine e;
+    Searcher e;
     Board b = start_board(1);
     ASSERT_TRUE(e.load_position(b.data()));
     for (Move r : test::legal_moves(e, 2)) {
@@ -492,7 +496,7 @@ TEST(Driver, DeepeningStopsBeyond996) {
 }
 
 TEST(Driver, NoMoveReturnsMinusTenThousand) {
-  Engine e;
+  Searcher e;
   Board b = board_of(TOP, {});  // player 2 has no pieces: empty slots only
   ASSERT_TRUE(e.load_position(b.data()));
   Move m{5, 5};
@@ -507,9 +511,9 @@ TEST(Driver, NoMoveReturnsMinusTenThousand) {
 }
 
 TEST(Driver, TwoVersusTwoSearchesEveryIterationToTheDepth) {
-  Engine e;
+  Searcher e;
   e.set_game_mode(2);
-  e.set_up_evaluation(true);
+  e.set_rule(true);
   Board b = start_board(2);
   ASSERT_TRUE(e.load_position(b.data()));
   RecordingSink sink;
@@ -522,9 +526,9 @@ TEST(Driver, TwoVersusTwoSearchesEveryIterationToTheDepth) {
 }
 
 TEST(Driver, PonderingSwitchesSidesAtDepthTen) {
-  Engine e;
+  Searcher e;
   e.set_game_mode(2);
-  e.set_up_evaluation(false);
+  e.set_rule(false);
   Board b = start_board(2);
   ASSERT_TRUE(e.load_position(b.data()));
   RecordingSink sink;
@@ -553,7 +557,7 @@ TEST(Driver, PonderingContinuesAtNineFromAStoredReply) {
   // An exact stored reply for every position after one move of Blue: whatever
   // Blue's predicted move, the reply search resumes at depth 9 with the
   // stored move first.
-  Engine e;
+  Searcher e;
   Board b = start_board(1);
   ASSERT_TRUE(e.load_position(b.data()));
   std::vector<std::pair<Move, Move>> replies;
@@ -585,17 +589,17 @@ TEST(Driver, PonderingContinuesAtNineFromAStoredReply) {
 }
 
 TEST(Driver, DeadlineWrapDoesNotAbortAtOnce) {
-  Engine e;
+  Searcher e;
   Board b = start_board(1);
   ASSERT_TRUE(e.load_position(b.data()));
   e.set_clock(fake_clock);
   for (uint32_t start : {0xFFFFFF00u, 0xFFFFFFFFu, 5u}) {
     fake_ticks = start;
     Move m;
-    e.set_up_evaluation(false);
+    e.set_rule(false);
     e.find_move(2, 7, 1000, m);  // start + 1000 wraps past 2^32 for the first two
     EXPECT_EQ(e.completed_depth(), 7) << start;
-    e.set_up_evaluation(false);
+    e.set_rule(false);
     e.find_move(2, 7, 0xFFFFFFFFu, m);  // the longest think time
     EXPECT_EQ(e.completed_depth(), 7) << start;
   }
@@ -605,7 +609,7 @@ TEST(Driver, DeadlineWrapDoesNotAbortAtOnce) {
     static uint32_t clock() { return fake_ticks.fetch_add(600); }
   };
   e.set_clock(Late::clock);
-  e.set_up_evaluation(false);
+  e.set_rule(false);
   Move m;
   e.find_move(2, 64, 1000, m);
   EXPECT_LT(e.completed_depth(), 64);
@@ -626,7 +630,7 @@ TEST(Progress, SpeedText) {
 }
 
 TEST(Progress, ShowSpeedAddsOneMillisecond) {
-  Engine e;
+  Searcher e;
   RecordingSink sink;
   e.set_progress_sink(&sink);
   e.set_clock(fake_clock);
@@ -647,7 +651,7 @@ TEST(Progress, MoveTexts) {
 }
 
 TEST(Progress, OneRepaintPerNewHint) {
-  Engine e;
+  Searcher e;
   RecordingSink sink;
   e.set_progress_sink(&sink);
   e.show_best_line(28, 40, 3, 5);
@@ -665,7 +669,7 @@ TEST(Progress, OneRepaintPerNewHint) {
 
 TEST(Driver, StopFromAnotherThreadReturnsPromptly) {
   for (bool ponder : {false, true}) {
-    Engine e;
+    Searcher e;
     Board b = start_board(1);
     ASSERT_TRUE(e.load_position(b.data()));
     Move m;
@@ -686,7 +690,7 @@ TEST(Driver, StopFromAnotherThreadReturnsPromptly) {
       b = after;
     }
     int side = ponder && e.ponder_move.from != 0 ? 1 : 2;
-    Engine check;
+    Searcher check;
     ASSERT_TRUE(check.load_position(b.data()));
     EXPECT_TRUE(contains(test::legal_moves(check, side), m)) << int(m.from) << "->" << int(m.to);
   }
@@ -694,14 +698,14 @@ TEST(Driver, StopFromAnotherThreadReturnsPromptly) {
 
 TEST(Game, EngineAgainstItselfPlaysOnlyLegalMoves) {
   for (bool near : {false, true}) {
-    Engine red, blue;
-    red.set_up_evaluation(near);
-    blue.set_up_evaluation(near);
+    Searcher red, blue;
+    red.set_rule(near);
+    blue.set_rule(near);
     Board b = start_board(1);
     int side = 2;
     bool finished = false;
     for (int ply = 0; ply < 400 && !finished; ++ply) {
-      Engine& e = side == 1 ? red : blue;
+      Searcher& e = side == 1 ? red : blue;
       ASSERT_TRUE(e.load_position(b.data()));
       std::vector<Move> legal = test::legal_moves(e, side);
       Move m;
@@ -718,16 +722,16 @@ TEST(Game, EngineAgainstItselfPlaysOnlyLegalMoves) {
   }
 }
 
-TEST(Engine, SeveralEnginesAreIndependent) {
-  Engine a, b;
+TEST(Searcher, SeveralEnginesAreIndependent) {
+  Searcher a, b;
   Board start = start_board(1);
   ASSERT_TRUE(a.load_position(start.data()));
   ASSERT_TRUE(b.load_position(start.data()));
   Move ma, mb;
   int sa = a.find_move(2, 7, 600000, ma);
-  b.set_up_evaluation(true);
+  b.set_rule(true);
   int sb = b.find_move(2, 7, 600000, mb);
-  Engine c;
+  Searcher c;
   ASSERT_TRUE(c.load_position(start.data()));
   Move mc;
   EXPECT_EQ(c.find_move(2, 7, 600000, mc), sa);
@@ -735,8 +739,8 @@ TEST(Engine, SeveralEnginesAreIndependent) {
   EXPECT_EQ(c.node_count, a.node_count);
   // The rule change of b made it search as a fresh near-rule engine does.
   EXPECT_NE(b.node_count, a.node_count) << "the two rules search different trees";
-  Engine d;
-  d.set_up_evaluation(true);
+  Searcher d;
+  d.set_rule(true);
   ASSERT_TRUE(d.load_position(start.data()));
   Move md;
   EXPECT_EQ(d.find_move(2, 7, 600000, md), sb);

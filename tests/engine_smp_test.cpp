@@ -8,7 +8,7 @@
 #include <future>
 #include <memory>
 
-#include "engine/engine.h"
+#include "engine/searcher.h"
 #include "engine_test_util.h"
 
 namespace qingshi {
@@ -17,9 +17,9 @@ namespace {
 constexpr auto WATCHDOG = std::chrono::seconds(120);
 
 bool legal_for(const Board& b, int mode, bool near, int side, Move m) {
-  Engine check;
+  Searcher check;
   check.set_game_mode(mode);
-  check.set_up_evaluation(near);
+  check.set_rule(near);
   check.load_position(b.data());
   const std::vector<Move> legal = test::legal_moves(check, side);
   return std::find(legal.begin(), legal.end(), m) != legal.end();
@@ -38,7 +38,7 @@ Board board_from(const char* cells) {
 // One thread is the search as it always was: the same move, score and count.
 TEST(Smp, OneThreadSearchesExactlyAsBefore) {
   for (const Board& b : {start_board(1), board_from(MIDDLE)}) {
-    Engine plain, one;
+    Searcher plain, one;
     one.set_threads(4);
     one.set_threads(1);
     EXPECT_EQ(one.threads(), 1);
@@ -70,10 +70,10 @@ TEST(Smp, TwoThreadsReachTheDepthWithALegalMove) {
   };
   for (const Case& c : cases) {
     const int mode = c.board[11] == 3 ? 2 : 1;
-    Engine e;
+    Searcher e;
     e.set_threads(2);
     e.set_game_mode(mode);
-    e.set_up_evaluation(c.near);
+    e.set_rule(c.near);
     ASSERT_TRUE(e.load_position(c.board.data()));
     Move m;
     auto result = std::async(std::launch::async, [&] { return e.find_move(c.side, c.depth, 600000, m); });
@@ -90,7 +90,7 @@ TEST(Smp, TwoThreadsReachTheDepthWithALegalMove) {
 // threads, and the move is legal; the engine then searches again.
 TEST(Smp, StopEndsEveryThread) {
   for (bool ponder : {false, true}) {
-    Engine e;
+    Searcher e;
     e.set_threads(2);
     const Board b = start_board(1);
     ASSERT_TRUE(e.load_position(b.data()));
@@ -110,7 +110,7 @@ TEST(Smp, StopEndsEveryThread) {
       EXPECT_TRUE(legal_for(b, 1, false, 2, e.ponder_move));
     }
     e.clear_stop();
-    e.set_up_evaluation(false);  // a cleared table: no stored result to start from
+    e.set_rule(false);  // a cleared table: no stored result to start from
     ASSERT_TRUE(e.load_position(b.data()));
     Move again;
     e.find_move(2, 5, 600000, again);
@@ -128,10 +128,10 @@ TEST(Smp, WhatFollowsASearchWaitsForItsHelpers) {
     for (int mode : {1, 2}) {
       const Board b = start_board(mode);
       const int side = 2;
-      auto e = std::make_unique<Engine>();
+      auto e = std::make_unique<Searcher>();
       e->set_threads(2);
       e->set_game_mode(mode);
-      e->set_up_evaluation(false);
+      e->set_rule(false);
       ASSERT_TRUE(e->load_position(b.data()));
       Move m;
       auto result = std::async(std::launch::async, [&] {
@@ -139,7 +139,7 @@ TEST(Smp, WhatFollowsASearchWaitsForItsHelpers) {
         switch (next) {
           case SEARCH: break;
           case CLEAR: e->tt_clear(); break;
-          case SET_UP: e->set_up_evaluation(true); break;
+          case SET_UP: e->set_rule(true); break;
           case HASH: e->set_hash_mb(1); break;
           case FEWER_THREADS: e->set_threads(1); break;
           case MORE_THREADS: e->set_threads(3); break;
@@ -161,13 +161,13 @@ TEST(Smp, WhatFollowsASearchWaitsForItsHelpers) {
 // Hash sizes: other sizes still search correctly; the default size is the
 // one a fresh engine has.
 TEST(Smp, HashSizes) {
-  Engine fresh;
+  Searcher fresh;
   EXPECT_EQ(fresh.table().index_bits(), TranspositionTable::DEFAULT_INDEX_BITS);
   Move reference;
   ASSERT_TRUE(fresh.load_position(start_board(1).data()));
   fresh.find_move(2, 7, 600000, reference);
   for (int mb : {1, 16, 48}) {
-    Engine e;
+    Searcher e;
     e.set_threads(2);
     e.set_hash_mb(mb);
     EXPECT_EQ(e.table().index_bits(), TranspositionTable::index_bits_for_mb(mb));

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "board/rules.h"
-#include "engine/engine.h"
+#include "engine/searcher.h"
 #include "engine_test_util.h"
 
 namespace qingshi {
@@ -25,9 +25,9 @@ void put_all(Board& b, int p, const std::array<int8_t, 10>& cells) {
 }
 
 // Sets `e` up for the 2v2 game on `b`.
-void set_up(Engine& e, const Board& b, bool near) {
+void set_up(Searcher& e, const Board& b, bool near) {
   e.set_game_mode(2);
-  e.set_up_evaluation(near);
+  e.set_rule(near);
   e.load_position(b.data());
 }
 
@@ -60,14 +60,14 @@ Board team1_one_move_from_winning() {
 TEST(Team, FindsTheOneMoveTeamWin) {
   for (bool near : {false, true}) {
     const Board b = team1_one_move_from_winning();
-    Engine e;
+    Searcher e;
     set_up(e, b, near);
     Move m;
     EXPECT_EQ(e.find_move(1, 5, 600000, m), WIN_SCORE) << near;
     EXPECT_EQ(m, (Move{103, 112})) << near;
     // Player 4 moves first; nothing it can do stops player 1, and the loss
     // below the root scores as one.
-    Engine four;
+    Searcher four;
     set_up(four, b, near);
     Move m4;
     const int score = four.find_move(4, 5, 600000, m4);
@@ -87,7 +87,7 @@ TEST(Team, StopsTheOpponentsOneMoveWin) {
   put(b, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 65});
   put_all(b, 2, start_cells[2]);
   ASSERT_TRUE(is_legal_move(NEAR_JUMP_RULE, b, 55, 75)) << "the threat is real";
-  Engine e;
+  Searcher e;
     set_up(e, b, true);
   Move m;
   const int score = e.find_move(1, 3, 600000, m);
@@ -111,7 +111,7 @@ TEST(Team, FinishedPlayersAreSkipped) {
   put(b, 1, {103, 113, 114, 115, 116, 117, 118, 119, 120, 121});  // a step from winning
   put(b, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 19});              // a step from finishing (19 -> 10)
   ASSERT_FALSE(finished(b, 2));
-  Engine e;
+  Searcher e;
     set_up(e, b, false);
   EXPECT_EQ(e.player_after_move(2), 1) << "player 4 has finished: player 1 follows player 2";
   Move m;
@@ -119,7 +119,7 @@ TEST(Team, FinishedPlayersAreSkipped) {
   EXPECT_GT(score, 8876) << "player 2 finishes, then player 1 completes the team's win";
   EXPECT_EQ(m, (Move{19, 10}));
   // A finished player gets no move: its turn passes.
-  Engine four;
+  Searcher four;
     set_up(four, b, false);
   Move m4{};
   EXPECT_EQ(four.find_move(4, 3, 600000, m4), 0);
@@ -130,9 +130,9 @@ TEST(Team, FinishedPlayersAreSkipped) {
 // game reaches a team result within the move cap, finished players skipped.
 TEST(Team, SelfPlayFromStart4ReachesAResult) {
   for (bool near : {false, true}) {
-    Engine team1;
+    Searcher team1;
     set_up(team1, start_board(2), near);
-    Engine team2;
+    Searcher team2;
     set_up(team2, start_board(2), near);
     Board b = start_board(2);
     int side = 2;
@@ -140,9 +140,9 @@ TEST(Team, SelfPlayFromStart4ReachesAResult) {
     std::vector<KeyPair> history;
     const JumpRule rule = jump_rule(near);
     for (; plies < 1500 && result == 0; ++plies) {
-      Engine& e = side <= 2 ? team1 : team2;
+      Searcher& e = side <= 2 ? team1 : team2;
       ASSERT_TRUE(e.load_position(b.data()));
-      history.push_back(Engine::position_key(b, side, 2));
+      history.push_back(Searcher::position_key(b, side, 2));
       e.set_history(history);
       Move m;
       e.find_move(side, 3, 600000, m);
@@ -195,7 +195,7 @@ int mate(int p) { return p <= 2 ? 3 - p : 7 - p; }
 
 // Player p's moves as the search takes them: no loss of more than 15 points,
 // never back into its own start triangle.
-std::vector<Move> searched_moves(const Engine& e, int p) {
+std::vector<Move> searched_moves(const Searcher& e, int p) {
   std::vector<Move> out;
   for (Move m : test::legal_moves(e, p)) {
     bool home_from = false, home_to = false;
@@ -211,7 +211,7 @@ std::vector<Move> searched_moves(const Engine& e, int p) {
 
 // The team score of `p` after `m` on `b`, every sum computed afresh; a team
 // win scores as the search scores it.
-int score_after(Engine& scratch, const Board& b, int p, Move m) {
+int score_after(Searcher& scratch, const Board& b, int p, Move m) {
   Board after = b;
   after[m.from] = 0;
   after[m.to] = static_cast<int8_t>(p);
@@ -240,7 +240,7 @@ TEST(Team, LastPiecesWorthAsTheSearchKeepsIt) {
   for (const EndGame& g : END_GAMES) {
     for (bool near : {false, true}) {
       const Board b = board_from(g.cells);
-      Engine e, scratch;
+      Searcher e, scratch;
       set_up(e, b, near);
       set_up(scratch, b, near);
       for (int p = 1; p <= 4; ++p) {
@@ -279,14 +279,14 @@ TEST(Team, LastPiecesReachTheFreeHoles) {
     for (bool near : {false, true}) {
       const std::string what = std::string(g.name) + (near ? ", near" : ", far");
       Board b = board_from(g.cells);
-      Engine e;
+      Searcher e;
       set_up(e, b, near);
       const JumpRule rule = jump_rule(near);
       std::vector<KeyPair> history;
       std::map<std::pair<uint32_t, uint32_t>, int> seen;
       int side = g.side, plies = 0;
       for (; plies < 200 && winning_team(b) == 0; ++plies) {
-        const KeyPair k = Engine::position_key(b, side, 2);
+        const KeyPair k = Searcher::position_key(b, side, 2);
         history.push_back(k);
         const int times = ++seen[std::make_pair(k.a, k.b)];
         ASSERT_LT(times, 3) << what << ": threefold repetition at ply " << plies;

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "board/cells.h"
-#include "engine/engine.h"
+#include "engine/searcher.h"
+#include "ui/search_texts.h"
 
 namespace qingshi::test {
 
@@ -25,10 +26,13 @@ inline Board board_of(const std::vector<int>& p1, const std::vector<int>& p2) {
   return b;
 }
 
-// Records what the engine reports.
+// Records what the searcher reports, as the window's status bar shows it.
 class RecordingSink : public ProgressSink {
  public:
-  void set_panel_text(int panel, const std::string& text) override { texts.emplace_back(panel, text); }
+  void info(const SearchInfo& info) override {
+    ui::PanelText p = ui::panel_text(info);
+    if (p.panel != 0) texts.emplace_back(p.panel, std::move(p.text));
+  }
   void hint_changed(Move hint) override { hints.push_back(hint); }
   std::vector<std::string> panel(int n) const {
     std::vector<std::string> out;
@@ -41,7 +45,7 @@ class RecordingSink : public ProgressSink {
 };
 
 // All legal moves of `side` on the engine's board, in piece-list order.
-inline std::vector<Move> legal_moves(const Engine& e, int side) {
+inline std::vector<Move> legal_moves(const Searcher& e, int side) {
   std::vector<Move> out;
   int8_t dests[64];
   for (int c = 1; c <= NUM_CELLS; ++c) {

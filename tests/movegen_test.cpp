@@ -1,4 +1,4 @@
-// The generated file GenMoves.Inc: its exact text for sample cells, and the
+// The generated file cell_generators.inc: its exact text for sample cells, and the
 // counts of each kind of line over the whole board.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace qingshi {
 namespace {
 
 std::string generated_text() {
-  std::ifstream in(QINGSHI_GENMOVES_INC, std::ios::binary);
+  std::ifstream in(QINGSHI_CELL_GENERATORS_INC, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
@@ -27,31 +27,31 @@ int count_of(const std::string& text, const std::string& needle) {
 
 TEST(GeneratedMoves, SampleFunctionsAreWrittenExactly) {
   const std::string text = generated_text();
-  ASSERT_FALSE(text.empty()) << QINGSHI_GENMOVES_INC;
-  EXPECT_EQ(text.rfind("#define GENMOVE_INC_FILE  1\n\nvoid gen_far_jumps1(GEN_MOVE_STRUCT *pgms)\n{\n", 0), 0u);
+  ASSERT_FALSE(text.empty()) << QINGSHI_CELL_GENERATORS_INC;
+  EXPECT_EQ(text.rfind("#define CELL_GENERATORS_INC  1\n\nvoid gen_far_jumps1(DestWalk *walk)\n{\n", 0), 0u);
   const char* expected[] = {
-      "void gen_far_jumps1(GEN_MOVE_STRUCT *pgms)\n{\n"
+      "void gen_far_jumps1(DestWalk *walk)\n{\n"
       "\tGEN_FAR_JUMP6(2, 4, 7, 15, 27, 38, 48, 57, 66, 76, 87, 99);\n"
       "\tGEN_FAR_JUMP6(3, 6, 10, 19, 32, 44, 55, 65, 75, 86, 98, 111);\n\n}\n\n"
-      "void gen_near_jumps1(GEN_MOVE_STRUCT *pgms)\n{\n"
+      "void gen_near_jumps1(DestWalk *walk)\n{\n"
       "\tGEN_NEAR_JUMP(2, 4);\n\tGEN_NEAR_JUMP(3, 6);\n\n}\n\n"
-      "void gen_moves1(GEN_MOVE_STRUCT *pgms)\n{\n\tGEN_MOVE(2);\n\tGEN_MOVE(3);\n}\n\n",
+      "void gen_moves1(DestWalk *walk)\n{\n\tGEN_MOVE(2);\n\tGEN_MOVE(3);\n}\n\n",
 
-      "void gen_far_jumps57(GEN_MOVE_STRUCT *pgms)\n{\n"
+      "void gen_far_jumps57(DestWalk *walk)\n{\n"
       "\tGEN_FAR_JUMP2(47, 36, 24, 11);\n"
       "\tGEN_FAR_JUMP4(48, 38, 27, 15, 7, 4, 2, 1);\n"
       "\tGEN_FAR_JUMP4(58, 59, 60, 61, 62, 63, 64, 65);\n"
       "\tGEN_FAR_JUMP2(66, 76, 87, 99);\n"
       "\tGEN_FAR_JUMP4(67, 78, 90, 103, 112, 116, 119, 121);\n\n}\n\n",
 
-      "void gen_far_jumps61(GEN_MOVE_STRUCT *pgms)\n{\n"
+      "void gen_far_jumps61(DestWalk *walk)\n{\n"
       "\tGEN_FAR_JUMP2(51, 40, 28, 15);\n\tGEN_FAR_JUMP2(52, 42, 31, 19);\n"
       "\tGEN_FAR_JUMP2(60, 59, 58, 57);\n\tGEN_FAR_JUMP2(62, 63, 64, 65);\n"
       "\tGEN_FAR_JUMP2(70, 80, 91, 103);\n\tGEN_FAR_JUMP2(71, 82, 94, 107);\n\n}\n\n"
-      "void gen_near_jumps61(GEN_MOVE_STRUCT *pgms)\n{\n"
+      "void gen_near_jumps61(DestWalk *walk)\n{\n"
       "\tGEN_NEAR_JUMP(51, 40);\n\tGEN_NEAR_JUMP(52, 42);\n\tGEN_NEAR_JUMP(60, 59);\n"
       "\tGEN_NEAR_JUMP(62, 63);\n\tGEN_NEAR_JUMP(70, 80);\n\tGEN_NEAR_JUMP(71, 82);\n\n}\n\n"
-      "void gen_moves61(GEN_MOVE_STRUCT *pgms)\n{\n"
+      "void gen_moves61(DestWalk *walk)\n{\n"
       "\tGEN_MOVE(51);\n\tGEN_MOVE(52);\n\tGEN_MOVE(60);\n\tGEN_MOVE(62);\n\tGEN_MOVE(70);\n\tGEN_MOVE(71);\n}\n\n",
   };
   for (const char* block : expected) EXPECT_NE(text.find(block), std::string::npos) << block;
@@ -66,10 +66,10 @@ TEST(GeneratedMoves, LineCountsOverTheBoard) {
   for (int m = 1; m <= 6; ++m) {
     EXPECT_EQ(count_of(text, "\tGEN_FAR_JUMP" + std::to_string(m) + "("), per_m[m]) << "m = " << m;
   }
-  EXPECT_EQ(count_of(text, "(GEN_MOVE_STRUCT *pgms)\n{\n"), 363);
+  EXPECT_EQ(count_of(text, "(DestWalk *walk)\n{\n"), 363);
   for (const char* fn : {"gen_far_jumps", "gen_near_jumps", "gen_moves"}) {
     for (int c = 1; c <= NUM_CELLS; ++c) {
-      std::string def = std::string("void ") + fn + std::to_string(c) + "(GEN_MOVE_STRUCT *pgms)\n{\n\t";
+      std::string def = std::string("void ") + fn + std::to_string(c) + "(DestWalk *walk)\n{\n\t";
       EXPECT_EQ(count_of(text, def), 1) << def;  // every function exists and is not empty
     }
   }
@@ -78,7 +78,7 @@ TEST(GeneratedMoves, LineCountsOverTheBoard) {
 TEST(GeneratedMoves, TablesListEveryCellAfterANullEntry) {
   const std::string text = generated_text();
   for (const std::string fn : {"gen_far_jumps", "gen_near_jumps", "gen_moves"}) {
-    std::string table = "void (*" + fn + "[128])(GEN_MOVE_STRUCT *pgms) = {\n\tNULL,\n";
+    std::string table = "void (*" + fn + "[128])(DestWalk *walk) = {\n\tNULL,\n";
     for (int c = 1; c <= NUM_CELLS; ++c) table += "\t" + fn + std::to_string(c) + ",\n";
     table += "};\n\n";
     EXPECT_NE(text.find(table), std::string::npos) << fn;

@@ -1,4 +1,4 @@
-// Meaning of the lines in GenMoves.Inc, and the generated code itself.
+// Meaning of the lines in cell_generators.inc, and the generated code itself.
 //
 // A hole is occupied when its board byte is nonzero, free when its visited bit
 // is clear. The starting piece still stands on `from`, so `from` counts as
@@ -9,28 +9,28 @@
 
 namespace qingshi {
 
-#define GEN_IS_FREE(c) ((pgms->visited[(c) >> 5] & (1u << ((c)&31))) == 0)
-#define GEN_MARK(c) (pgms->visited[(c) >> 5] |= 1u << ((c)&31))
-#define GEN_APPEND(c) (pgms->dests[pgms->count++] = static_cast<int8_t>(c))
+#define GEN_IS_FREE(c) ((walk->visited[(c) >> 5] & (1u << ((c)&31))) == 0)
+#define GEN_MARK(c) (walk->visited[(c) >> 5] |= 1u << ((c)&31))
+#define GEN_APPEND(c) (walk->dests[walk->count++] = static_cast<int8_t>(c))
 
 // Enter landing hole b (when free), follow the chain from it, then list it.
 #define GEN_LAND(table, b)                         \
   do {                                             \
     if (GEN_IS_FREE(b)) {                          \
       GEN_MARK(b);                                 \
-      table[b](pgms);                              \
-      if (pgms->may_stop[b]) GEN_APPEND(b);        \
+      table[b](walk);                              \
+      if (walk->may_stop[b]) GEN_APPEND(b);        \
     }                                              \
   } while (0)
 
 #define GEN_MOVE(a)                                                               \
   do {                                                                            \
-    if (pgms->board[a] == 0 && GEN_IS_FREE(a) && pgms->may_stop[a]) GEN_APPEND(a); \
+    if (walk->board[a] == 0 && GEN_IS_FREE(a) && walk->may_stop[a]) GEN_APPEND(a); \
   } while (0)
 
 #define GEN_NEAR_JUMP(a, b)                                       \
   do {                                                            \
-    if (pgms->board[a] != 0 && pgms->board[b] == 0) GEN_LAND(gen_near_jumps, b); \
+    if (walk->board[a] != 0 && walk->board[b] == 0) GEN_LAND(gen_near_jumps, b); \
   } while (0)
 
 // Far jumps: only the nearest occupied cell c_k of a line is considered. It
@@ -38,13 +38,13 @@ namespace qingshi {
 // the piece lands on c_2k.
 #define GEN_FJ_BEGIN \
   do {               \
-    const int8_t* B_ = pgms->board;
+    const int8_t* B_ = walk->board;
 #define GEN_FJ_END \
   }                \
   while (0)
 #define GEN_FJ_TRY(ck, land, empty) \
   if (B_[ck]) {                     \
-    if ((ck) != pgms->from && (empty)) GEN_LAND(gen_far_jumps, land); \
+    if ((ck) != walk->from && (empty)) GEN_LAND(gen_far_jumps, land); \
   }
 #define GEN_FJ_1(c1, c2) GEN_FJ_TRY(c1, c2, !B_[c2])
 #define GEN_FJ_2(c2, c3, c4) else GEN_FJ_TRY(c2, c4, !(B_[c3] | B_[c4]))
@@ -70,11 +70,11 @@ namespace qingshi {
       GEN_FJ_4(c4, c5, c6, c7, c8) GEN_FJ_5(c5, c6, c7, c8, c9, c10)          \
           GEN_FJ_6(c6, c7, c8, c9, c10, c11, c12) GEN_FJ_END
 
-#include "GenMoves.Inc"
+#include "cell_generators.inc"
 
 // The generator marks its output; anything else in its place fails here.
-#ifndef GENMOVE_INC_FILE
-#error "GenMoves.Inc was not written by genmoves"
+#ifndef CELL_GENERATORS_INC
+#error "cell_generators.inc was not written by genmoves"
 #endif
 
 }  // namespace qingshi

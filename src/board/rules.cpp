@@ -19,7 +19,7 @@ template <bool near_jump, bool with_steps>
 inline int32_t run(const int8_t* board, int8_t from, int8_t* dests, const CellTable& may_stop) {
   uint32_t visited[4] = {0, 0, 0, 0};
   visited[from >> 5] = 1u << (from & 31);
-  GEN_MOVE_STRUCT g{0, from, visited, board, dests, may_stop.data()};
+  DestWalk g{0, from, visited, board, dests, may_stop.data()};
   if constexpr (near_jump)
     gen_near_jumps[from](&g);
   else

@@ -94,7 +94,8 @@ double quantile(const std::vector<double>& v, double q) {
 
 // Timed searches of the chosen positions in turn, each from a cleared table,
 // `moves` in all: the wall time of find_move less the think time.
-int run_overrun(Engine& engine, const std::vector<int>& chosen, uint32_t movetime, int moves, int threads) {
+int run_overrun(Engine& engine, const std::vector<int>& chosen, const std::vector<KeyPair>& history,
+                uint32_t movetime, int moves, int threads) {
   std::vector<double> overrun;
   int early = 0;
   for (int k = 0; k < moves; ++k) {
@@ -102,14 +103,13 @@ int run_overrun(Engine& engine, const std::vector<int>& chosen, uint32_t movetim
     std::string error;
     std::optional<Board> board = parse_position(bp.position, error);
     if (!board) return usage_error(error);
-    engine.set_game_mode(game_mode_of(*board));
-    engine.set_up_evaluation(bp.near_jump);
-    engine.load_position(board->data());
+    const int mode = game_mode_of(*board);
+    engine.new_game(mode, bp.near_jump);
+    engine.set_game(EngineGame{mode, bp.near_jump, *board, bp.side, history});
     SearchLimits limits;
     limits.time_ms = movetime;
-    Move best;
     const auto started = std::chrono::steady_clock::now();
-    engine.find_move(bp.side, limits, best);
+    engine.go(limits);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     if (ms < movetime) {
       ++early;  // a decided position or the deepest iteration: done before the time
@@ -193,9 +193,10 @@ int run_bench(const Args& args) {
   Engine engine;
   engine.set_threads(static_cast<int>(threads));
   if (hash_mb != 0) engine.set_hash_mb(static_cast<int>(hash_mb));
-  engine.set_history(unmet_history(static_cast<int>(history)));
+  const std::vector<KeyPair> game_history = unmet_history(static_cast<int>(history));
   if (movetime >= 0)
-    return run_overrun(engine, chosen, static_cast<uint32_t>(movetime), static_cast<int>(moves), static_cast<int>(threads));
+    return run_overrun(engine, chosen, game_history, static_cast<uint32_t>(movetime), static_cast<int>(moves),
+                       static_cast<int>(threads));
   uint64_t total_nodes = 0, all_threads_nodes = 0, one_v_one_nodes = 0;
   double search_seconds = 0;
   const auto bench_started = std::chrono::steady_clock::now();
@@ -205,30 +206,28 @@ int run_bench(const Args& args) {
     std::optional<Board> board = parse_position(bp.position, error);
     if (!board) return usage_error("built-in position " + std::to_string(index) + ": " + error);
     const int mode = game_mode_of(*board);
-    engine.set_game_mode(mode);
-    engine.set_up_evaluation(bp.near_jump);  // also clears the table
-    engine.load_position(board->data());
+    engine.new_game(mode, bp.near_jump);  // an empty table for each position
+    engine.set_game(EngineGame{mode, bp.near_jump, *board, bp.side, game_history});
     SearchLimits limits;
     limits.max_depth = mode == 2 ? std::max(1, static_cast<int>(depth) - TEAM_DEPTH_LESS) : static_cast<int>(depth);
     limits.infinite = true;
-    Move best;
     const auto started = std::chrono::steady_clock::now();
-    int score = engine.find_move(bp.side, limits, best);
+    const SearchResult r = engine.go(limits);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     search_seconds += seconds;
-    total_nodes += engine.node_count;
-    if (mode == 1) one_v_one_nodes += engine.node_count;
-    all_threads_nodes += engine.total_node_count();
+    total_nodes += r.nodes;
+    if (mode == 1) one_v_one_nodes += r.nodes;
+    all_threads_nodes += r.total_nodes;
     std::printf("position %2d (%s%s, side %d, depth %d): bestmove %d %d score %d nodes %llu time %.0f ms\n", index,
-                mode == 2 ? "2v2, " : "", bp.near_jump ? "near" : "far", bp.side, limits.max_depth, best.from, best.to, score,
-                static_cast<unsigned long long>(engine.node_count), seconds * 1000);
+                mode == 2 ? "2v2, " : "", bp.near_jump ? "near" : "far", bp.side, limits.max_depth, r.best.from, r.best.to,
+                r.score, static_cast<unsigned long long>(r.nodes), seconds * 1000);
   }
   std::printf("\n1v1 nodes searched: %llu\n", static_cast<unsigned long long>(one_v_one_nodes));
   std::printf("Nodes searched: %llu\n", static_cast<unsigned long long>(total_nodes));
   if (threads > 1)
     std::printf("Nodes searched by all %lld threads: %llu\n", threads,
                 static_cast<unsigned long long>(all_threads_nodes));
-  // Over the whole run, table clears included, as this figure always was.
+  // Over the whole run, table clears included.
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - bench_started).count();
   std::printf("Search time: %.0f ms\n", search_seconds * 1000);
   std::printf("Nodes/second: %.0f\n", seconds > 0 ? all_threads_nodes / seconds : 0.0);

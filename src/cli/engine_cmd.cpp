@@ -4,6 +4,7 @@
 // runs on a thread of its own, so that `stop`, `isready` and the rest are
 // answered while it thinks. Every output line goes through one lock and is
 // flushed, so lines of the two threads never mix.
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include "cli/match/player.h"
 #include "cli/protocol.h"
 #include "engine/engine.h"
+#include "version.h"
 #include "game/game.h"
 #include "util/text.h"
 
@@ -54,10 +56,9 @@ std::string pv_text(const Game& game, const std::vector<Move>& line, std::vector
   return out;
 }
 
-class Session : public ProgressSink {
+class Session {
  public:
-  Session() { engine_.set_progress_sink(this); }
-  ~Session() override { end_search(); }
+  ~Session() { end_search(); }
 
   // Handles one input line; false after `quit`.
   bool handle(const std::string& line) {
@@ -88,29 +89,23 @@ class Session : public ProgressSink {
     if (thread_.joinable()) thread_.join();
   }
 
-  // ProgressSink: one info line per completed iteration, on the search
-  // thread. Its node count is the main search thread's: the helpers' counts
-  // are theirs to write until the search ends.
-  void set_panel_text(int, const std::string&) override {}
-  void hint_changed(Move) override {}
-  void iteration_done(int depth, int score, Move best) override {
-    reported_ = true;
-    const uint32_t ms = engine_.now() - engine_.search_start;
-    const uint64_t nodes = engine_.node_count;
-    std::vector<Move> line = engine_.principal_variation(search_board_, search_side_, best, depth);
-    std::string pv = pv_text(game_, line);
+ private:
+  // One info line for a completed iteration, on the search thread. Its node
+  // count is the main search thread's: the helpers' counts are theirs to
+  // write until the search ends.
+  void iteration_line(const SearchInfo& info) {
+    std::string pv = pv_text(game_, info.pv);
     char head[160];
-    std::snprintf(head, sizeof head, "info depth %d score %d nodes %llu nps %llu time %u", depth, score,
-                  static_cast<unsigned long long>(nodes),
-                  static_cast<unsigned long long>(nodes * 1000 / (ms > 0 ? ms : 1)), ms);
+    std::snprintf(head, sizeof head, "info depth %d score %d nodes %llu nps %llu time %u", info.depth, info.score,
+                  static_cast<unsigned long long>(info.nodes), static_cast<unsigned long long>(info.nps),
+                  info.time_ms);
     out_.line(pv.empty() ? std::string(head) : std::string(head) + " pv " + pv);
   }
 
- private:
   void error(const std::string& message) { out_.line("info string error: " + message); }
 
   void identify() {
-    out_.line("id name Qingshi Checkers 2.1");
+    out_.line("id name Qingshi Checkers " QINGSHI_VERSION);
     out_.line("id author the Qingshi Checkers developers");
     out_.line("option name Rule type combo default far var far var near");
     out_.line("option name Threads type spin default 1 min 1 max " + std::to_string(MAX_THREADS));
@@ -155,7 +150,7 @@ class Session : public ProgressSink {
     if (!idle("newgame")) return;
     game_ = Game();
     game_.set_near_jump(near_jump_);
-    engine_.tt_clear();
+    engine_.clear_table();
   }
 
   void set_position(const PositionSpec& spec) {
@@ -178,19 +173,10 @@ class Session : public ProgressSink {
       return;
     }
     // The engine follows the game's mode and rule; a change clears its table.
-    if (engine_.game_mode() != game_.mode() || !engine_set_up_ || engine_near_ != near_jump_) {
-      engine_.set_game_mode(game_.mode());
-      engine_.set_up_evaluation(near_jump_);
-      engine_near_ = near_jump_;
-      engine_set_up_ = true;
-    }
-    search_board_ = game_.board();
-    search_side_ = game_.side_to_move();
-    engine_.load_position(search_board_.data());
-    std::vector<KeyPair> keys;
+    EngineGame searched{game_.mode(), near_jump_, game_.board(), game_.side_to_move(), {}};
     for (int k = 0; k <= game_.ply(); ++k)
-      keys.push_back(Engine::position_key(game_.board_at(k), game_.side_at(k), game_.mode()));
-    engine_.set_history(keys);
+      searched.history.push_back(Engine::position_key(game_.board_at(k), game_.side_at(k), game_.mode()));
+    engine_.set_game(searched);
 
     SearchLimits limits;
     limits.max_depth = g.depth > 0 ? g.depth : MAX_SEARCH_DEPTH;
@@ -211,27 +197,35 @@ class Session : public ProgressSink {
   }
 
   void search(SearchLimits limits) {
-    Move best;
-    reported_ = false;
-    const int score = engine_.find_move(search_side_, limits, best);
+    bool reported = false;
+    SearchCallbacks callbacks;
+    callbacks.info = [this, &reported](const SearchInfo& info) {
+      if (info.kind != SearchInfo::Kind::Iteration) return;
+      reported = true;
+      iteration_line(info);
+    };
+    const SearchResult r = engine_.go(limits, callbacks);
     // A result taken whole from the table runs no iteration: one info line
     // for it all the same.
-    if (!reported_ && best.from != 0 && engine_.completed_depth() > 0)
-      iteration_done(engine_.completed_depth(), score, best);
+    if (!reported && r.best.from != 0 && r.depth > 0) {
+      SearchInfo info;
+      info.kind = SearchInfo::Kind::Iteration;
+      info.depth = r.depth;
+      info.score = r.score;
+      info.nodes = r.nodes;
+      info.time_ms = r.time_ms;
+      info.nps = r.nodes * 1000 / (r.time_ms > 0 ? r.time_ms : 1);
+      info.pv.assign(r.pv.begin(), r.pv.begin() + std::min<size_t>(r.pv.size(), static_cast<size_t>(r.depth)));
+      iteration_line(info);
+    }
     // The whole search's count and time, the unfinished iteration and every
-    // thread included (the helpers have ended with find_move).
-    {
-      const uint32_t ms = engine_.now() - engine_.search_start;
-      const uint64_t nodes = engine_.total_node_count();
-      out_.line("info nodes " + std::to_string(nodes) + " nps " + std::to_string(nodes * 1000 / (ms > 0 ? ms : 1)) +
-                " time " + std::to_string(ms));
-    }
-    std::string move;
+    // thread included (the helpers have ended with go()).
+    const uint64_t nodes = r.total_nodes;
+    out_.line("info nodes " + std::to_string(nodes) + " nps " +
+              std::to_string(nodes * 1000 / (r.time_ms > 0 ? r.time_ms : 1)) + " time " + std::to_string(r.time_ms));
     std::vector<std::string> line;
-    if (best.from != 0) {
-      std::vector<Move> pv = engine_.principal_variation(search_board_, search_side_, best, 2);
-      pv_text(game_, pv, &line);
-    }
+    if (r.best.from != 0)
+      pv_text(game_, {r.pv.begin(), r.pv.begin() + std::min<size_t>(r.pv.size(), 2)}, &line);
     if (line.empty()) {
       // No move from the search: the first legal move in root order.
       FromTo f = first_move(game_);
@@ -273,11 +267,6 @@ class Session : public ProgressSink {
   Engine engine_;
   Game game_;
   bool near_jump_ = false;
-  bool engine_set_up_ = false;
-  bool engine_near_ = false;
-  Board search_board_{};   // the searched position (the search thread reads it)
-  int search_side_ = 2;
-  bool reported_ = false;  // an info line was printed for this search
 
   std::thread thread_;
   std::mutex mutex_;  // the flags below

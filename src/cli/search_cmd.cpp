@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/position_arg.h"
+#include "board/finish.h"
 #include "engine/engine.h"
 #include "util/text.h"
 
@@ -14,14 +15,30 @@ namespace qingshi::cli {
 
 namespace {
 
-// Prints every progress text as it comes.
-class PrintingSink : public ProgressSink {
- public:
-  void set_panel_text(int panel, const std::string& text) override {
-    std::printf("info panel %d %s\n", panel, text.c_str());
+// --verbose: each report as the window's status bar shows it, "info panel N
+// TEXT" (1: time and speed, 3: the root move searched, 5: the best line).
+void print_report(const SearchInfo& info) {
+  switch (info.kind) {
+    case SearchInfo::Kind::Progress: {
+      uint32_t elapsed = info.time_ms + 1;  // never 0, so the speed is defined
+      if (elapsed == 0) elapsed = 1;
+      const double seconds = elapsed * 0.001;
+      std::printf(elapsed < 100000 ? "info panel 1 %.2fs  %lluk/s\n" : "info panel 1 %.0fs  %lluk/s\n", seconds,
+                  static_cast<unsigned long long>(info.nodes / elapsed));
+      break;
+    }
+    case SearchInfo::Kind::RootMove:
+      std::printf("info panel 3 %d=>%d [%d]\n", info.move.from, info.move.to, info.depth);
+      break;
+    case SearchInfo::Kind::NewBest:
+      std::printf("info panel 5 ");
+      if (info.ponder_move.from != 0) std::printf("%d=>%d ", info.ponder_move.from, info.ponder_move.to);
+      std::printf("%d=>%d [%d] %d\n", info.move.from, info.move.to, info.depth, info.score);
+      break;
+    case SearchInfo::Kind::Iteration:
+      break;
   }
-  void hint_changed(Move hint) override { std::printf("info hint %d %d\n", hint.from, hint.to); }
-};
+}
 
 // Stops the engine after `ms` milliseconds unless cancelled first.
 class StopTimer {
@@ -94,15 +111,16 @@ int run_search(const Args& args) {
                        quoted_input(rest[1]));
 
   Engine engine;
-  engine.set_game_mode(mode);
-  engine.set_up_evaluation(near_jump);
-  if (!engine.load_position(board->data()))
+  const int me = static_cast<int>(*side);
+  if (!engine.set_game(EngineGame{mode, near_jump, *board, me, {}}))
     return usage_error("position refused: player 1 needs 10 pieces and player 2 none or 10");
 
   // A finished game: say who has won, and give no move.
-  const int me = static_cast<int>(*side);
+  auto has_won = [&](int s) {
+    return player_finished(*board, s) && (mode != 2 || player_finished(*board, s <= 2 ? 3 - s : 7 - s));
+  };
   for (int s : {me, mode == 2 ? next_player[me] : 3 - me}) {
-    if (!engine.side_has_won(s)) continue;
+    if (!has_won(s)) continue;
     if (mode == 2)
       std::printf("info string team %d has already won\n", (s + 1) / 2);
     else
@@ -111,38 +129,38 @@ int run_search(const Args& args) {
     return 0;
   }
 
-  if (mode == 2 && engine.player_finished(me)) {
+  if (mode == 2 && player_finished(*board, me)) {
     std::printf("info string player %d has finished: its turns pass\n", me);
     std::printf("bestmove 0 0 score 0 depth 0 nodes 0 time 0\n");
     return 0;
   }
 
-  PrintingSink sink;
-  if (verbose) engine.set_progress_sink(&sink);
+  SearchCallbacks callbacks;
+  if (verbose) {
+    callbacks.info = print_report;
+    callbacks.hint = [](Move hint) { std::printf("info hint %d %d\n", hint.from, hint.to); };
+  }
 
   SearchLimits limits;
   limits.max_depth = static_cast<int>(depth);
   limits.time_ms = static_cast<uint32_t>(time_ms);
   limits.max_nodes = static_cast<uint64_t>(nodes);
   limits.ponder = ponder;
-  Move best;
-  int score;
+  SearchResult r;
   engine.clear_stop();
   if (ponder) {
     StopTimer timer(engine, time_ms);  // pondering lasts until it is stopped
-    score = engine.find_move(me, limits, best);
+    r = engine.go(limits, callbacks);
   } else {
-    score = engine.find_move(me, limits, best);
+    r = engine.go(limits, callbacks);
   }
-  uint32_t elapsed = engine.now() - engine.search_start;
-  const Move predicted = engine.ponder_move;
+  const Move best = r.best, predicted = r.ponder_move;
   if (ponder && predicted.from != 0)
     std::printf("bestmove %d %d reply %d %d score %d depth %d nodes %llu time %u\n", predicted.from, predicted.to,
-                best.from, best.to, score, engine.completed_depth(),
-                static_cast<unsigned long long>(engine.node_count), elapsed);
+                best.from, best.to, r.score, r.depth, static_cast<unsigned long long>(r.nodes), r.time_ms);
   else
-    std::printf("bestmove %d %d score %d depth %d nodes %llu time %u\n", best.from, best.to, score,
-                engine.completed_depth(), static_cast<unsigned long long>(engine.node_count), elapsed);
+    std::printf("bestmove %d %d score %d depth %d nodes %llu time %u\n", best.from, best.to, r.score, r.depth,
+                static_cast<unsigned long long>(r.nodes), r.time_ms);
   return 0;
 }
 

@@ -2,18 +2,31 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/engine.h"
+#include "engine/searcher.h"
 
 namespace qingshi {
 
-int Engine::find_move(int side, int max_depth, uint32_t time_ms, Move& best) {
+namespace {
+
+// A stored exact result is taken as the start of a search only while its
+// score is below this: a clearer lead gets searched again.
+constexpr int STORED_RESULT_BELOW = 530;
+// The deepening ends at a score beyond this: in 1v1 a lead of more than 996
+// points, a win or a loss; in 2v2, where the two teams' sums differ by more,
+// only a win or a loss.
+constexpr int DECISIVE_1V1 = 996;
+constexpr int DECISIVE_2V2 = 5000;
+
+}  // namespace
+
+int Searcher::find_move(int side, int max_depth, uint32_t time_ms, Move& best) {
   SearchLimits limits;
   limits.max_depth = max_depth;
   limits.time_ms = time_ms;
   return find_move(side, limits, best);
 }
 
-int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
+int Searcher::find_move(int side, const SearchLimits& limits, Move& best) {
   const int max_depth = std::clamp(limits.max_depth, 1, MAX_SEARCH_DEPTH);
   bool ponder = limits.ponder;
   int result = 0;
@@ -53,7 +66,7 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
   // move now leads into a position of the game.
   compute_position_key(side);
   if (const std::optional<TTEntry> e = tt_probe()) {
-    if (e->exact() && std::abs(e->lower) < 530 && playable(side, e->from, e->to) && !root_repeats_game() &&
+    if (e->exact() && std::abs(e->lower) < STORED_RESULT_BELOW && playable(side, e->from, e->to) && !root_repeats_game() &&
         !move_repeats_game(side, Move{e->from, e->to})) {
       move = Move{e->from, e->to};
       result = e->lower;
@@ -64,10 +77,7 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
   }
   if (ponder) --n;
   bool pushed_history = false;
-  // The deepening ends at a score beyond this: in 1v1 a lead of more than 996
-  // points, a win or a loss; in 2v2, where the two teams' sums differ by more,
-  // only a win or a loss.
-  const int decisive = game_mode_ == 2 ? 5000 : 996;
+  const int decisive = game_mode_ == 2 ? DECISIVE_2V2 : DECISIVE_1V1;
   // Until a move is in hand the limits wait: the first iteration is cheap.
   // Helpers have no move to give and stop when told.
   limits_armed_ = move.from != 0 || helper_index_ != 0;
@@ -91,12 +101,12 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
       ponder_move = move;
       compute_position_key(side);
       if (!history_.empty()) {
-        history_.push_back(KeyPair{key_a, key_b});  // the predicted position, until the end
+        history_.push_back(KeyPair{key_index, key_check});  // the predicted position, until the end
         index_history();
         pushed_history = true;
       }
       const std::optional<TTEntry> e = game_mode_ == 2 ? std::nullopt : tt_probe();
-      if (e && e->exact() && e->lower < 530 && playable(side, e->from, e->to) &&
+      if (e && e->exact() && e->lower < STORED_RESULT_BELOW && playable(side, e->from, e->to) &&
           !move_repeats_game(side, Move{e->from, e->to})) {
         move = Move{e->from, e->to};
         result = e->lower;
@@ -139,23 +149,23 @@ int Engine::find_move(int side, const SearchLimits& limits, Move& best) {
   return result;
 }
 
-void Engine::set_threads(int n) {
+void Searcher::set_threads(int n) {
   join_helpers();
   n = std::clamp(n, 1, MAX_THREADS);
   while (threads() > n) helpers_.pop_back();
   while (threads() < n) {
-    helpers_.push_back(std::unique_ptr<Engine>(new Engine(*this, HelperTag{})));
+    helpers_.push_back(std::unique_ptr<Searcher>(new Searcher(*this, HelperTag{})));
     helpers_.back()->helper_index_ = threads() - 1;
   }
 }
 
-uint64_t Engine::total_node_count() const {
+uint64_t Searcher::total_node_count() const {
   uint64_t total = node_count;
   for (const auto& h : helpers_) total += h->published_nodes_.load(std::memory_order_relaxed);
   return total;
 }
 
-void Engine::prepare_helper(Engine& h) const {
+void Searcher::prepare_helper(Searcher& h) const {
   h.table_ = table_;
   h.tt_ = tt_;
   h.game_mode_ = game_mode_;
@@ -171,7 +181,7 @@ void Engine::prepare_helper(Engine& h) const {
   h.published_nodes_.store(0, std::memory_order_relaxed);
 }
 
-void Engine::start_helpers(int side, const SearchLimits& limits) {
+void Searcher::start_helpers(int side, const SearchLimits& limits) {
   if (helpers_.empty()) return;
   SearchLimits helper_limits = limits;
   helper_limits.infinite = true;  // the main thread ends them
@@ -179,7 +189,7 @@ void Engine::start_helpers(int side, const SearchLimits& limits) {
   helper_threads_.reserve(helpers_.size());
   for (auto& h : helpers_) {
     prepare_helper(*h);
-    Engine* helper = h.get();
+    Searcher* helper = h.get();
     helper_threads_.emplace_back([helper, side, helper_limits] {
       Move ignored;
       helper->find_move(side, helper_limits, ignored);
@@ -187,11 +197,11 @@ void Engine::start_helpers(int side, const SearchLimits& limits) {
   }
 }
 
-void Engine::stop_helpers() {
+void Searcher::stop_helpers() {
   for (auto& h : helpers_) h->stop();
 }
 
-void Engine::join_helpers() {
+void Searcher::join_helpers() {
   if (helper_threads_.empty()) return;
   stop_helpers();
   for (std::thread& t : helper_threads_) t.join();

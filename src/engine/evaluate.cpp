@@ -1,10 +1,11 @@
 // Working progress tables and the running sums.
+#include "board/finish.h"
 #include "board/progress_tables.h"
-#include "engine/engine.h"
+#include "engine/searcher.h"
 
 namespace qingshi {
 
-void Engine::set_up_evaluation(bool near_jump) {
+void Searcher::set_rule(bool near_jump) {
   JumpRule rule = jump_rule(near_jump);
   legal_dests_12 = rule.legal_dests_12;
   legal_dests_34 = rule.legal_dests_34;
@@ -21,7 +22,7 @@ void Engine::set_up_evaluation(bool near_jump) {
   tt_clear();
 }
 
-void Engine::compute_sums() {
+void Searcher::compute_sums() {
   for (int p = 1; p <= 2; ++p) {
     const CellTable& prog = progress[p];
     int sum = 0;
@@ -36,18 +37,9 @@ void Engine::compute_sums() {
   }
 }
 
-bool Engine::player_finished(int player) const {
-  if (player < 1 || player > 4) return false;
-  static constexpr int TARGET_OF[5] = {0, 2, 1, 4, 3};  // whose start triangle is the target
-  bool own = false;
-  for (int8_t c : start_cells[TARGET_OF[player]]) {
-    if (board[c] == 0) return false;
-    own |= board[c] == player;
-  }
-  return own;
-}
+bool Searcher::player_finished(int player) const { return qingshi::player_finished(board, player); }
 
-bool Engine::side_has_won(int side) const {
+bool Searcher::side_has_won(int side) const {
   if (game_mode_ != 2) return player_finished(side);
   const int mate = side <= 2 ? 3 - side : 7 - side;
   return player_finished(side) && player_finished(mate);

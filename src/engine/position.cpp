@@ -1,8 +1,8 @@
-// Engine start-up, the position copy and its key.
+// Searcher start-up, the position copy and its key.
 #include <chrono>
 #include <new>
 
-#include "engine/engine.h"
+#include "engine/searcher.h"
 #include "engine/zobrist.h"
 
 namespace qingshi {
@@ -12,23 +12,23 @@ uint32_t steady_tick_ms() {
   return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-Engine::Engine()
+Searcher::Searcher()
     : keys_(&zobrist_keys()), table_(std::make_shared<TranspositionTable>()), tt_(table_.get()) {
-  // The table clears itself when it is allocated; set_up_evaluation clears
+  // The table clears itself when it is allocated; set_rule clears
   // it again, as every rule change does.
-  set_up_evaluation(false);
+  set_rule(false);
 }
 
-Engine::Engine(const Engine& main, HelperTag) : keys_(main.keys_), table_(main.table_), tt_(table_.get()) {}
+Searcher::Searcher(const Searcher& main, HelperTag) : keys_(main.keys_), table_(main.table_), tt_(table_.get()) {}
 
-Engine::~Engine() { join_helpers(); }
+Searcher::~Searcher() { join_helpers(); }
 
-void Engine::tt_clear() {
+void Searcher::tt_clear() {
   join_helpers();
   tt_->clear();
 }
 
-void Engine::set_hash_mb(int mb) {
+void Searcher::set_hash_mb(int mb) {
   join_helpers();
   const int bits = TranspositionTable::index_bits_for_mb(mb);
   if (bits == tt_->index_bits()) {
@@ -50,7 +50,7 @@ void Engine::set_hash_mb(int mb) {
   }
 }
 
-bool Engine::load_position(const int8_t* new_board) {
+bool Searcher::load_position(const int8_t* new_board) {
   int count[5] = {0, 0, 0, 0, 0};
   for (int c = 0; c < TABLE_SIZE; ++c) {
     int v = new_board[c];
@@ -72,7 +72,7 @@ bool Engine::load_position(const int8_t* new_board) {
   return count[1] == 10 && (count[2] == 0 || count[2] == 10);
 }
 
-KeyPair Engine::position_key(const Board& board, int side, int mode) {
+KeyPair Searcher::position_key(const Board& board, int side, int mode) {
   const ZobristKeys& keys = zobrist_keys();
   uint32_t a = 0, b = 0;
   for (int c = 1; c <= NUM_CELLS; ++c) {
@@ -89,18 +89,18 @@ KeyPair Engine::position_key(const Board& board, int side, int mode) {
   return {a, b};
 }
 
-void Engine::compute_position_key(int side) {
+void Searcher::compute_position_key(int side) {
   const KeyPair k = position_key(board, side, game_mode_);
-  key_a = k.a;
-  key_b = k.b;
+  key_index = k.a;
+  key_check = k.b;
 }
 
-void Engine::set_history(std::vector<KeyPair> keys) {
+void Searcher::set_history(std::vector<KeyPair> keys) {
   history_ = std::move(keys);
   index_history();
 }
 
-void Engine::index_history() {
+void Searcher::index_history() {
   if (history_.empty()) {
     rep_depth_ = NO_REPETITION_DEPTH;
     rep_slots_.clear();
@@ -120,13 +120,13 @@ void Engine::index_history() {
   rep_depth_ = 2;
 }
 
-bool Engine::root_repeats_game() const {
+bool Searcher::root_repeats_game() const {
   for (size_t i = 0; i + 1 < history_.size(); ++i)
-    if (history_[i].a == key_a && history_[i].b == key_b) return true;
+    if (history_[i].a == key_index && history_[i].b == key_check) return true;
   return false;
 }
 
-bool Engine::move_repeats_game(int side, Move m) {
+bool Searcher::move_repeats_game(int side, Move m) {
   if (history_.empty()) return false;
   const int8_t taken = board[m.to];
   board[m.from] = 0;

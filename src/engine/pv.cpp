@@ -1,9 +1,9 @@
 // The principal variation, walked through the transposition table.
-#include "engine/engine.h"
+#include "engine/searcher.h"
 
 namespace qingshi {
 
-std::vector<Move> Engine::principal_variation(const Board& start, int side, Move first, int max_length) const {
+std::vector<Move> Searcher::principal_variation(const Board& start, int side, Move first, int max_length) const {
   std::vector<Move> line;
   const JumpRule rule = jump_rule(!far_rule_);
   Board b = start;

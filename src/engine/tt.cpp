@@ -44,12 +44,12 @@ void TranspositionTable::clear() {
   for (size_t i = 0, n = size() / 4; i < n; ++i) std::memcpy(w + i * 4 * WORDS, block, sizeof block);
 }
 
-void TranspositionTable::store(uint32_t key_a, uint32_t key_b, int depth, int from, int to, int lower,
+void TranspositionTable::store(uint32_t key_index, uint32_t key_check, int depth, int from, int to, int lower,
                                int upper) {
-  uint32_t* s = slot(key_a >> shift_);
+  uint32_t* s = slot(key_index >> shift_);
   const TTEntry e = read(s);
-  const uint32_t tag = key_a & 0xFFu;
-  const bool same = e.key_check == key_b && e.key_tag == tag;
+  const uint32_t tag = key_index & 0xFFu;
+  const bool same = e.key_check == key_check && e.key_tag == tag;
   if (same && depth == e.depth) {
     lower = std::max<int>(e.lower, lower);  // merge the bounds
     upper = std::min<int>(e.upper, upper);
@@ -60,7 +60,7 @@ void TranspositionTable::store(uint32_t key_a, uint32_t key_b, int depth, int fr
   const uint32_t move = pack_move(from, to, depth, tag);
   put(s[BOUNDS], bounds);
   put(s[MOVE], move);
-  put(s[CHECK], key_b ^ bounds ^ move);
+  put(s[CHECK], key_check ^ bounds ^ move);
 }
 
 }  // namespace qingshi

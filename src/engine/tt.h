@@ -1,7 +1,7 @@
 // Transposition table: one flat array of entries indexed by the top bits of
-// key_a (by default 2^22 entries indexed by key_a >> 10, 48 MiB).
+// key_index (by default 2^22 entries indexed by key_index >> 10, 48 MiB).
 //
-// The low 8 bits of key_a are kept as a tag and key_b as the check word.
+// The low 8 bits of key_index are kept as a tag and key_check as the check word.
 // Several search threads share one table without a lock: an entry is three
 // 32-bit words read and written with relaxed atomics (plain moves on x86),
 // and the check word is stored XORed with the other two, so an entry torn by
@@ -19,13 +19,13 @@ namespace qingshi {
 
 // One entry, as a probe reads it.
 struct TTEntry {
-  uint32_t key_check;  // key_b of the stored position
+  uint32_t key_check;  // the check word of the stored position
   int16_t lower;       // lower bound of the score (-10000: none)
   int16_t upper;       // upper bound of the score (+10000: none)
   int8_t from;         // best move found, from 0 for none
   int8_t to;
   int8_t depth;        // remaining depth of the stored result
-  uint8_t key_tag;     // low 8 bits of key_a
+  uint8_t key_tag;     // low 8 bits of key_index
 
   bool exact() const { return lower == upper; }
 };
@@ -52,30 +52,30 @@ class TranspositionTable {
   void clear();
 
   // The entry of the position (a, b) when it matches.
-  bool probe(uint32_t key_a, uint32_t key_b, TTEntry& out) const {
-    uint32_t* s = slot(key_a >> shift_);
+  bool probe(uint32_t key_index, uint32_t key_check, TTEntry& out) const {
+    uint32_t* s = slot(key_index >> shift_);
     const uint32_t bounds = load(s[BOUNDS]);
     const uint32_t move = load(s[MOVE]);
     const uint32_t check = load(s[CHECK]) ^ bounds ^ move;
-    if (check != key_b || (move >> 24) != (key_a & 0xFFu)) return false;
+    if (check != key_check || (move >> 24) != (key_index & 0xFFu)) return false;
     out = decode(check, bounds, move);
     return true;
   }
-  std::optional<TTEntry> probe(uint32_t key_a, uint32_t key_b) const {
+  std::optional<TTEntry> probe(uint32_t key_index, uint32_t key_check) const {
     TTEntry e;
-    if (probe(key_a, key_b, e)) return e;
+    if (probe(key_index, key_check, e)) return e;
     return std::nullopt;
   }
 
   // Merge at equal depth, replace at greater depth, otherwise overwrite only
   // when (d - stored depth) + 2 (new exact) - 2 (stored exact) >= 0.
-  void store(uint32_t key_a, uint32_t key_b, int depth, int from, int to, int lower, int upper);
+  void store(uint32_t key_index, uint32_t key_check, int depth, int from, int to, int lower, int upper);
 
   TTEntry entry_at(size_t index) const { return read(slot(index)); }
-  TTEntry slot_of(uint32_t key_a) const { return read(slot(key_a >> shift_)); }
+  TTEntry slot_of(uint32_t key_index) const { return read(slot(key_index >> shift_)); }
 
  private:
-  // An entry is three words: check = key_b ^ bounds ^ move;
+  // An entry is three words: check = key_check ^ bounds ^ move;
   // bounds = lower | upper << 16; move = from | to << 8 | depth << 16 | tag << 24.
   enum Word { CHECK, BOUNDS, MOVE, WORDS };
   static_assert(WORDS * sizeof(uint32_t) == ENTRY_BYTES);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/finish.h"
 #include "util/text.h"
 
 namespace qingshi {
@@ -33,15 +34,7 @@ int players_of(int mode) { return mode == MODE_2V2 ? 4 : 2; }
 
 }  // namespace
 
-bool has_finished(const Board& board, int player) {
-  if (player < 1 || player > 4) return false;
-  bool own = false;
-  for (int8_t c : start_cells[opposite_player(player)]) {
-    if (board[c] == 0) return false;
-    own = own || board[c] == player;
-  }
-  return own;
-}
+bool has_finished(const Board& board, int player) { return player_finished(board, player); }
 
 Result result_of(const Board& board, int mode, int last_mover) {
   if (mode == MODE_2V2) {

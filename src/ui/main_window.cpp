@@ -429,16 +429,14 @@ void TA::after_game_change(bool repaint) {
 }
 
 bool TA::load_engine_position() {
-  // A board the engine cannot hold (set up in edit mode) gets no search.
-  if (!engine_->load_position(game_.board().data())) return false;
+  EngineGame g{game_.mode(), game_.near_jump(), game_.board(), game_.side_to_move(), {}};
   // The positions of the game so far, the current one included, so that the
   // engine avoids repeating them when it is not behind.
-  std::vector<KeyPair> keys;
-  keys.reserve(static_cast<size_t>(game_.ply()) + 1);
+  g.history.reserve(static_cast<size_t>(game_.ply()) + 1);
   for (int k = 0; k <= game_.ply(); ++k)
-    keys.push_back(Engine::position_key(game_.board_at(k), game_.side_at(k), game_.mode()));
-  engine_->set_history(std::move(keys));
-  return true;
+    g.history.push_back(Engine::position_key(game_.board_at(k), game_.side_at(k), game_.mode()));
+  // A board the engine cannot hold (set up in edit mode) gets no search.
+  return engine_->set_game(g);
 }
 
 void TA::start_computer_search() {
@@ -535,8 +533,7 @@ int TA::redo_target() const {
 void TA::set_up_evaluation() {
   // No search may run while the engine's tables change.
   stop_search();
-  engine_->set_game_mode(game_.mode());
-  engine_->set_up_evaluation(game_.near_jump());
+  engine_->new_game(game_.mode(), game_.near_jump());
 }
 
 // --- Command handlers ---------------------------------------------------------------
@@ -549,7 +546,6 @@ void TA::new_game(int mode) {
   computer_side_ = COMPUTER_RED;
   ponder_state_ = 0;
   set_up_evaluation();
-  engine_->hint_move = Move{};  // no search runs now: the worker has been joined
   board_->set_selected(0);
   board_->set_last_move({});
   board_->set_hint({});

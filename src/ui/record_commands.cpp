@@ -341,7 +341,6 @@ void TA::start_game_from(Game game) {
       game_.near_jump());  // the game's rule, without the rule command's fresh history
   ponder_state_ = 0;
   set_up_evaluation();
-  engine_->hint_move = Move{};  // no search runs now: the worker has been joined
   board_->set_selected(0);
   board_->set_hint({});
   board_->finish_animation();

@@ -1,5 +1,7 @@
 #include "ui/search_runner.h"
 
+#include "ui/search_texts.h"
+
 #if defined(__SANITIZE_THREAD__)
 #define QINGSHI_TSAN_BUILD 1
 #elif defined(__has_feature)
@@ -33,20 +35,19 @@ void post_wake_up(QObject* runner) {
 
 }  // namespace
 
-SearchRunner::SearchRunner(Engine& engine) : engine_(engine) { engine_.set_progress_sink(this); }
+SearchRunner::SearchRunner(Engine& engine) : engine_(engine) {}
 
 SearchRunner::~SearchRunner() {
   // Joined before QObject's destructor removes any wake-up still posted.
   stop();
   join();
-  engine_.set_progress_sink(nullptr);
 }
 
 void SearchRunner::join() {
   if (thread_.joinable()) thread_.join();
 }
 
-void SearchRunner::start(int side, uint32_t time_ms, bool pondering) {
+void SearchRunner::start(int /*side*/, uint32_t time_ms, bool pondering) {
   join();  // the previous worker has ended: its result was delivered or dropped
   {
     std::lock_guard lock(mutex_);
@@ -59,10 +60,16 @@ void SearchRunner::start(int side, uint32_t time_ms, bool pondering) {
   limits.time_ms = time_ms;
   limits.ponder = pondering;
   engine_.clear_stop();  // before the worker exists: a later stop() always holds
-  thread_ = std::thread([this, side, limits] {
-    Move best;
-    const int score = engine_.find_move(side, limits, best);
-    report({Report::DONE, score, best, {}});
+  thread_ = std::thread([this, limits] {
+    SearchCallbacks callbacks;
+    // Called on the worker thread.
+    callbacks.info = [this](const SearchInfo& info) {
+      PanelText p = panel_text(info);
+      if (p.panel != 0) report({Report::PANEL, p.panel, {}, std::move(p.text)});
+    };
+    callbacks.hint = [this](Move hint) { report({Report::HINT, 0, hint, {}}); };
+    const SearchResult result = engine_.go(limits, callbacks);
+    report({Report::DONE, result.score, result.best, {}});
   });
 }
 
@@ -126,9 +133,5 @@ void SearchRunner::deliver() {
     }
   }
 }
-
-void SearchRunner::set_panel_text(int panel, const std::string& text) { report({Report::PANEL, panel, {}, text}); }
-
-void SearchRunner::hint_changed(Move hint) { report({Report::HINT, 0, hint, {}}); }
 
 }  // namespace qingshi::ui

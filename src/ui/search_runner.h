@@ -1,9 +1,9 @@
-// Runs the engine's find_move on a worker thread, one search at a time, and
+// Runs the engine's go() on a worker thread, one search at a time, and
 // hands its progress and result to the window thread.
 //
 // Threading: the worker touches the engine only between start() and the
-// end of its thread; the window thread loads positions and changes the
-// engine's tables only while no search runs (after the result arrived or
+// end of its thread; the window thread sets the engine's game and changes its
+// tables only while no search runs (after the result arrived or
 // stop_and_wait() returned). Everything the worker reports goes into a queue
 // under our own mutex; the worker then posts a wake-up, a queued call of
 // deliver() on the window thread, which drains the queue there. No data and
@@ -31,15 +31,15 @@ struct SearchOutcome {
   int score = 0;
 };
 
-class SearchRunner : public QObject, private ProgressSink {
+class SearchRunner : public QObject {
   Q_OBJECT
 
  public:
   explicit SearchRunner(Engine& engine);
   ~SearchRunner() override;  // stops and joins a running search, delivers nothing
 
-  // Starts a search for `side` on the position and history the engine
-  // holds: the computer's move within time_ms, or pondering (predicting the
+  // Starts a search for `side`, the side to move of the game the engine
+  // holds (Engine::set_game): the computer's move within time_ms, or pondering (predicting the
   // human's move and preparing the reply) until stopped. Nothing may be
   // running.
   void start(int side, uint32_t time_ms, bool pondering);
@@ -71,10 +71,6 @@ class SearchRunner : public QObject, private ProgressSink {
     Move move;
     std::string text;
   };
-
-  // ProgressSink, called on the worker thread.
-  void set_panel_text(int panel, const std::string& text) override;
-  void hint_changed(Move hint) override;
 
   // Queues a report (worker thread) and wakes the window thread when the
   // queue was empty; one wake-up drains everything queued before it runs.

@@ -278,7 +278,7 @@ class ComputerPlayerTest : public QObject {
     QCOMPARE(w->search().searches_started(), started + 1);
     QVERIFY(w->search().pondering());
     QVERIFY(w->game().near_jump());
-    QVERIFY(w->engine().legal_dests_12 == legal_dests_near_12);
+    QVERIFY(w->engine().near_jump());
   }
 
   void closingDuringTheComputersSearch() {

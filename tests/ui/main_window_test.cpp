@@ -533,12 +533,12 @@ class MainWindowTest : public QObject {
     QVERIFY(cmd("miNearJump")->isChecked());
     QVERIFY(w->game().near_jump());
     QVERIFY(w->game().rule().legal_dests_12 == legal_dests_near_12);
-    QVERIFY(w->engine().legal_dests_12 == legal_dests_near_12);
+    QVERIFY(w->engine().near_jump());
     cmd("NewGame1")->trigger();  // the rule follows the check mark at a new game
     QVERIFY(w->game().near_jump());
     cmd("miNearJump")->trigger();
     QVERIFY(w->game().rule().legal_dests_12 == legal_dests_far_12);
-    QVERIFY(w->engine().legal_dests_34 == legal_dests_far_34);
+    QVERIFY(!w->engine().near_jump());
   }
 
   // The history starts afresh under a new rule: nothing to undo.

@@ -251,7 +251,7 @@ class RecordsTest : public QObject {
     write_file(file("near.qsg"), "[Rule \"near\"]\n[Mode \"1v1\"]\n\n1. 116-105\n");
     QVERIFY(w->open_game_file(file("near.qsg")));
     QVERIFY(cmd("miNearJump")->isChecked() && w->game().near_jump());
-    QVERIFY(w->engine().legal_dests_12 == legal_dests_near_12);
+    QVERIFY(w->engine().near_jump());
     QCOMPARE(w->game().ply(), 1);
     QVERIFY(w->computer_thinking());
     QTRY_VERIFY_WITH_TIMEOUT(!w->computer_thinking() && w->game().ply() == 2, WAIT_MS);

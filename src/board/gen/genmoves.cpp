@@ -1,4 +1,4 @@
-// Build-time tool: writes GenMoves.Inc, the straight-line per-cell move
+// Build-time tool: writes cell_generators.inc, the straight-line per-cell move
 // generators (steps, near-jump chains, far-jump chains) and their tables.
 //
 // Usage: genmoves OUTPUT_FILE
@@ -18,7 +18,7 @@ int line_length(int c, int d) {
 }
 
 void write_far_jumps(FILE* out, int c) {
-  std::fprintf(out, "void gen_far_jumps%d(GEN_MOVE_STRUCT *pgms)\n{\n", c);
+  std::fprintf(out, "void gen_far_jumps%d(DestWalk *walk)\n{\n", c);
   for (int d = 0; d < 6; ++d) {
     int m = line_length(c, d) / 2;
     if (m == 0) continue;
@@ -31,7 +31,7 @@ void write_far_jumps(FILE* out, int c) {
 }
 
 void write_near_jumps(FILE* out, int c) {
-  std::fprintf(out, "void gen_near_jumps%d(GEN_MOVE_STRUCT *pgms)\n{\n", c);
+  std::fprintf(out, "void gen_near_jumps%d(DestWalk *walk)\n{\n", c);
   for (int d = 0; d < 6; ++d)
     if (line_length(c, d) >= 2)
       std::fprintf(out, "\tGEN_NEAR_JUMP(%d, %d);\n", cell_along(c, d, 1), cell_along(c, d, 2));
@@ -39,14 +39,14 @@ void write_near_jumps(FILE* out, int c) {
 }
 
 void write_moves(FILE* out, int c) {
-  std::fprintf(out, "void gen_moves%d(GEN_MOVE_STRUCT *pgms)\n{\n", c);
+  std::fprintf(out, "void gen_moves%d(DestWalk *walk)\n{\n", c);
   for (int d = 0; d < 6; ++d)
     if (line_length(c, d) >= 1) std::fprintf(out, "\tGEN_MOVE(%d);\n", cell_along(c, d, 1));
   std::fprintf(out, "}\n\n");
 }
 
 void write_table(FILE* out, const char* name) {
-  std::fprintf(out, "void (*%s[128])(GEN_MOVE_STRUCT *pgms) = {\n", name);
+  std::fprintf(out, "void (*%s[128])(DestWalk *walk) = {\n", name);
   std::fprintf(out, "\tNULL,\n");
   for (int c = 1; c <= NUM_CELLS; ++c) std::fprintf(out, "\t%s%d,\n", name, c);
   std::fprintf(out, "};\n\n");
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     std::perror(argv[1]);
     return 1;
   }
-  std::fprintf(out, "#define GENMOVE_INC_FILE  1\n\n");
+  std::fprintf(out, "#define CELL_GENERATORS_INC  1\n\n");
   for (int c = 1; c <= NUM_CELLS; ++c) {
     write_far_jumps(out, c);
     write_near_jumps(out, c);
