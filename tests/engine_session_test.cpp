@@ -215,7 +215,7 @@ TEST(EngineSession, BadCommandsAnswerOneErrorLineAndTheEngineGoesOn) {
       {"go depth 3\x01", "info string error: go: depth must be a number from 1 to 64, got '3\\x01'"},
       {"setoption name Threads value many", "info string error: Threads must be a number from 1 to 64, got 'many'"},
       {"setoption name Colour value red", "info string error: unknown option 'Colour' (options: Rule, Threads, Hash, Ponder)"},
-      {"position startpos moves 116-", "info string error: position: move '116-': empty hole number"},
+      {"position startpos moves 116-", "info string error: position: '116-' is not a move: empty hole number"},
       {"quit now", "info string error: quit takes no arguments, got 'now'"},
   };
   for (const auto& [line, expected] : cases) {
@@ -230,7 +230,7 @@ TEST(EngineSession, BadPositionKeepsTheOldOne) {
   EngineSession s;
   s.send("position startpos moves 116-103");
   const std::pair<std::string, std::string> bad[] = {
-      {"position startpos moves 116-103 8-200", "info string error: position: move '8-200': hole '200' is not 1 to 121"},
+      {"position startpos moves 116-103 8-200", "info string error: position: '8-200' is not a move: hole '200' is not 1 to 121"},
       {"position startpos moves 116-103 116-105",
        "info string error: position refused: move 2 116-105: no piece on the starting hole; the old position is kept"},
       {"position startpos moves 8-17", "info string error: position refused: move 1 8-17: "},

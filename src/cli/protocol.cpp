@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "game/game.h"
+#include "game/notation.h"
 #include "util/text.h"
 
 namespace qingshi::cli {
@@ -19,7 +20,9 @@ bool parse_number(std::string_view word, uint64_t lo, uint64_t hi, uint64_t& out
   return true;
 }
 
-std::string range_text(uint64_t lo, uint64_t hi) { return std::to_string(lo) + " to " + std::to_string(hi); }
+std::string range_text(uint64_t lo, uint64_t hi) {
+  return std::to_string(lo) + " to " + std::to_string(hi);
+}
 
 bool parse_option(const std::vector<std::string_view>& w, OptionSpec& option, std::string& error) {
   // setoption name NAME value VALUE
@@ -82,7 +85,8 @@ bool parse_go(const std::vector<std::string_view>& w, GoSpec& go, std::string& e
       continue;
     }
     if (key != "movetime" && key != "depth" && key != "nodes") {
-      error = "go: unknown limit " + quoted_input(key) + " (limits: movetime MS, depth D, nodes N, infinite, ponder)";
+      error = "go: unknown limit " + quoted_input(key) +
+              " (limits: movetime MS, depth D, nodes N, infinite, ponder)";
       return false;
     }
     if (i + 1 == w.size()) {
@@ -145,28 +149,17 @@ std::vector<std::string_view> split_words(std::string_view text) {
 }
 
 bool parse_path(std::string_view text, PathMove& move, std::string& error) {
-  move = PathMove{};
-  if (text == "pass") {
-    move.pass = true;
-    return true;
-  }
-  size_t start = 0;
-  while (true) {
-    size_t dash = text.find('-', start);
-    std::string_view part = text.substr(start, dash == std::string_view::npos ? std::string_view::npos : dash - start);
-    uint64_t cell = 0;
-    if (!parse_number(part, 1, NUM_CELLS, cell)) {
-      error = "move " + quoted_input(text) + ": " +
-              (part.empty() ? std::string("empty hole number") : "hole " + quoted_input(part) + " is not 1 to 121");
-      return false;
-    }
-    move.cells.push_back(static_cast<int8_t>(cell));
-    if (dash == std::string_view::npos) break;
-    start = dash + 1;
-  }
-  if (move.cells.size() < 2) {
-    error = "move " + quoted_input(text) + " needs at least two holes joined by '-', or 'pass'";
+  GameMove read;
+  NotationFault fault;
+  if (!parse_move(text, read, fault, false)) {
+    error = fault.message();
     return false;
+  }
+  move = PathMove{};
+  move.pass = read.kind == MoveKind::Pass;
+  if (!move.pass) {
+    move.cells.push_back(read.from);
+    move.cells.insert(move.cells.end(), read.path.begin(), read.path.end());
   }
   return true;
 }
@@ -200,19 +193,14 @@ bool parse_position_spec(const std::vector<std::string_view>& w, PositionSpec& s
       error = "position cells needs 121 characters 0-4";
       return false;
     }
-    std::string_view cells = w[1];
-    if (cells.size() != NUM_CELLS) {
-      error = "position cells needs 121 characters 0-4, got " + std::to_string(cells.size()) + " characters";
+    NotationFault fault;
+    if (w[1].size() != NUM_CELLS) {
+      error = "position cells needs 121 characters 0-4, got " + std::to_string(w[1].size()) + " characters";
       return false;
     }
-    for (int c = 1; c <= NUM_CELLS; ++c) {
-      char ch = cells[c - 1];
-      if (ch < '0' || ch > '4') {
-        error = "position cells: character " + std::to_string(c) + " is " + quoted_input(std::string_view(&ch, 1)) +
-                ", expected 0-4";
-        return false;
-      }
-      spec.board[c] = static_cast<int8_t>(ch - '0');
+    if (!parse_board(w[1], spec.board, fault)) {
+      error = "position cells: " + fault.message();
+      return false;
     }
     uint64_t side = 0;
     if (w.size() < 4 || w[2] != "side") {

@@ -8,7 +8,9 @@ namespace qingshi {
 
 namespace {
 
-bool is_cell(int c) { return c >= 1 && c <= NUM_CELLS; }
+bool is_cell(int c) {
+  return c >= 1 && c <= NUM_CELLS;
+}
 
 // A piece on `from` reaches `to` with one step.
 bool is_step(int from, int to) {
@@ -29,7 +31,9 @@ uint64_t position_key(const Board& board, int side) {
   return h;
 }
 
-int players_of(int mode) { return mode == MODE_2V2 ? 4 : 2; }
+int players_of(int mode) {
+  return mode == MODE_2V2 ? 4 : 2;
+}
 
 }  // namespace
 
@@ -117,77 +121,49 @@ std::vector<int8_t> shortest_path(const Board& board, bool near_jump, int from, 
 
 const char* refusal_text(Refusal r) {
   switch (r) {
-    case Refusal::None: return "played";
-    case Refusal::GameOver: return "the game is over";
-    case Refusal::NotACell: return "not a cell from 1 to 121";
-    case Refusal::NoPiece: return "no piece on the starting hole";
-    case Refusal::NotYourTurn: return "not a piece of the side to move";
-    case Refusal::Occupied: return "the destination is occupied";
-    case Refusal::NotLegal: return "not a legal destination";
-    case Refusal::BadPath: return "a hop of the path is not a jump";
+    case Refusal::None:
+      return "played";
+    case Refusal::GameOver:
+      return "the game is over";
+    case Refusal::NotACell:
+      return "not a cell from 1 to 121";
+    case Refusal::NoPiece:
+      return "no piece on the starting hole";
+    case Refusal::NotYourTurn:
+      return "not a piece of the side to move";
+    case Refusal::Occupied:
+      return "the destination is occupied";
+    case Refusal::NotLegal:
+      return "not a legal destination";
+    case Refusal::BadPath:
+      return "a hop of the path is not a jump";
   }
   return "unknown";
 }
 
-std::string move_text(const GameMove& move) {
-  if (move.kind == MoveKind::Pass) return "pass";
-  std::string s = std::to_string(move.from);
-  if (move.kind == MoveKind::Free) {
-    s += '~';
-    return s + std::to_string(move.to());
-  }
-  for (int8_t c : move.path) {
-    s += '-';
-    s += std::to_string(c);
-  }
-  return s;
-}
-
 const char* result_text(Result r) {
   switch (r) {
-    case Result::None: return "*";
-    case Result::Red: return "red";
-    case Result::Blue: return "blue";
-    case Result::Team1: return "team1";
-    case Result::Team2: return "team2";
-    case Result::Draw: return "draw";
+    case Result::None:
+      return "*";
+    case Result::Red:
+      return "red";
+    case Result::Blue:
+      return "blue";
+    case Result::Team1:
+      return "team1";
+    case Result::Team2:
+      return "team2";
+    case Result::Draw:
+      return "draw";
   }
   return "*";
 }
 
-std::string board_text(const Board& board) {
-  std::string s(NUM_CELLS, '0');
-  for (int c = 1; c <= NUM_CELLS; ++c) s[static_cast<size_t>(c - 1)] = static_cast<char>('0' + board[c]);
-  return s;
-}
-
-bool parse_board_text(std::string_view text, Board& board, std::string& error) {
-  if (text == "start" || text == "start4") {
-    board = start_board(text == "start" ? MODE_1V1 : MODE_2V2);
-    return true;
-  }
-  if (text.size() != NUM_CELLS) {
-    error = "position must be 'start', 'start4' or 121 characters 0-4, got " + std::to_string(text.size()) +
-            " characters";
-    return false;
-  }
-  Board b{};
-  for (int i = 0; i < NUM_CELLS; ++i) {
-    const char ch = text[static_cast<size_t>(i)];
-    if (ch < '0' || ch > '4') {
-      error = "position character " + std::to_string(i + 1) + " is " + quoted_input(std::string_view(&ch, 1)) +
-              ", expected 0-4";
-      return false;
-    }
-    b[i + 1] = static_cast<int8_t>(ch - '0');
-  }
-  board = b;
-  return true;
-}
-
 // ---- Game -------------------------------------------------------------------
 
-Game::Game() { new_game(MODE_1V1); }
+Game::Game() {
+  new_game(MODE_1V1);
+}
 
 void Game::new_game(int mode) {
   mode_ = mode == MODE_2V2 ? MODE_2V2 : MODE_1V1;
@@ -380,6 +356,25 @@ Refusal Game::free_move(int from, int to) {
   return Refusal::None;
 }
 
+std::vector<GameMove> Game::legal_moves() const {
+  std::vector<GameMove> moves;
+  if (over()) return moves;
+  const Board& b = board();
+  const int side = side_to_move();
+  for (int from = 1; from <= NUM_CELLS; ++from) {
+    if (b[from] != side) continue;
+    const DestList dests = legal_dests(rule(), b, from);
+    for (int k = 0; k < dests.count; ++k) {
+      GameMove m;
+      m.player = static_cast<int8_t>(side);
+      m.from = static_cast<int8_t>(from);
+      m.path = shortest_path(b, near_jump_, from, dests.cells[k]);
+      moves.push_back(std::move(m));
+    }
+  }
+  return moves;
+}
+
 bool Game::undo() {
   if (!can_undo()) return false;
   --ply_;
@@ -392,7 +387,9 @@ bool Game::redo() {
   return true;
 }
 
-void Game::go_to_ply(int ply) { ply_ = std::clamp(ply, 0, static_cast<int>(moves_.size())); }
+void Game::go_to_ply(int ply) {
+  ply_ = std::clamp(ply, 0, static_cast<int>(moves_.size()));
+}
 
 bool Game::from_start_layout() const {
   return snapshots_[0].board == start_board(mode_) && snapshots_[0].side == 2;

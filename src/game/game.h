@@ -23,12 +23,16 @@ namespace qingshi {
 constexpr int MODE_1V1 = 1;
 constexpr int MODE_2V2 = 2;
 
-constexpr int team_of(int player) { return (player + 1) / 2; }
+constexpr int team_of(int player) {
+  return (player + 1) / 2;
+}
 
 enum class Result : uint8_t { None, Red, Blue, Team1, Team2, Draw };
 
 // The player whose start triangle is `player`'s target (1 <-> 2, 3 <-> 4).
-constexpr int opposite_player(int player) { return player == 1 ? 2 : player == 2 ? 1 : player == 3 ? 4 : 3; }
+constexpr int opposite_player(int player) {
+  return player == 1 ? 2 : player == 2 ? 1 : player == 3 ? 4 : 3;
+}
 
 // A player has finished when its ten pieces fill its target triangle, or when
 // every hole of the target is occupied and at least one holds its own piece
@@ -71,9 +75,9 @@ enum class MoveKind : uint8_t {
 
 struct GameMove {
   MoveKind kind = MoveKind::Normal;
-  int8_t player = 0;          // who moved: the owner of the piece, or the side that passed
-  int8_t from = 0;            // 0 for a pass
-  std::vector<int8_t> path;   // holes landed on, in order, the destination last; empty for a pass
+  int8_t player = 0;         // who moved: the owner of the piece, or the side that passed
+  int8_t from = 0;           // 0 for a pass
+  std::vector<int8_t> path;  // holes landed on, in order, the destination last; empty for a pass
   int to() const { return path.empty() ? 0 : path.back(); }
   friend bool operator==(const GameMove&, const GameMove&) = default;
 };
@@ -81,13 +85,13 @@ struct GameMove {
 // Why a move was refused.
 enum class Refusal : uint8_t {
   None,
-  GameOver,      // the game has a result
-  NotACell,      // a cell outside 1..121
-  NoPiece,       // nothing on the from-cell
-  NotYourTurn,   // the piece is not the side to move's
-  Occupied,      // the destination holds a piece
-  NotLegal,      // not a legal destination of the piece under the rule in force
-  BadPath,       // a hop of the path is not a jump (or a step in a longer path)
+  GameOver,     // the game has a result
+  NotACell,     // a cell outside 1..121
+  NoPiece,      // nothing on the from-cell
+  NotYourTurn,  // the piece is not the side to move's
+  Occupied,     // the destination holds a piece
+  NotLegal,     // not a legal destination of the piece under the rule in force
+  BadPath,      // a hop of the path is not a jump (or a step in a longer path)
 };
 // A short English description, for messages ("not a legal destination").
 const char* refusal_text(Refusal r);
@@ -142,6 +146,11 @@ class Game {
   // the step. Empty when the piece on `from` cannot move to `to` under the
   // rule in force (the turn and the result are not looked at).
   std::vector<int8_t> path_of(int from, int to) const;
+  // The moves by the rules of the side to move, pieces in cell order and
+  // each piece's destinations in the rules' order, each with the path
+  // play(from, to) would record. Empty when the game is over or the side has
+  // no move (it may then only pass).
+  std::vector<GameMove> legal_moves() const;
 
   // History. moves()[0, ply()) are on the board; moves()[ply(), end) can be
   // redone.
@@ -190,17 +199,10 @@ class Game {
   std::unordered_map<uint64_t, std::vector<int>> plies_by_key_;
 };
 
-// Text forms used by records, the CLI and the protocol.
-// "116-103-90" for a move, "pass" for a pass, "116~80" for a free move.
-std::string move_text(const GameMove& move);
 // "red", "blue", "team1", "team2", "draw", or "*" for no result.
 const char* result_text(Result r);
 
-// The 121-character text of a board: cells 1..121 as '0'..'4'.
-std::string board_text(const Board& board);
-// Reads "start" (1v1 start layout), "start4" (2v2 start layout) or such a
-// text. Only the characters are checked, not the pieces. On bad input
-// returns false, leaves `board` as it was and sets `error` to one line.
-bool parse_board_text(std::string_view text, Board& board, std::string& error);
-
 }  // namespace qingshi
+
+// The text forms of moves and positions, for the users of the game model.
+#include "game/notation.h"
