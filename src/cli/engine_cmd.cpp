@@ -39,8 +39,7 @@ class Output {
 
 // The moves of `line` that the game model accepts from `game`, as paths;
 // it stops at the first that is not legal or that ends the game.
-std::string pv_text(const Game& game, const std::vector<Move>& line,
-                    std::vector<std::string>* moves = nullptr) {
+std::string pv_text(const Game& game, const std::vector<Move>& line, std::vector<std::string>* moves = nullptr) {
   Game g = game;
   std::string out;
   for (const Move& m : line) {
@@ -69,34 +68,16 @@ class Session : public ProgressSink {
     }
     const Command& c = parsed.command;
     switch (c.kind) {
-      case CommandKind::Empty:
-        break;
-      case CommandKind::Ccp:
-        identify();
-        break;
-      case CommandKind::IsReady:
-        out_.line("readyok");
-        break;
-      case CommandKind::SetOption:
-        set_option(c.option);
-        break;
-      case CommandKind::NewGame:
-        new_game();
-        break;
-      case CommandKind::Position:
-        set_position(c.position);
-        break;
-      case CommandKind::Go:
-        go(c.go);
-        break;
-      case CommandKind::Stop:
-        stop();
-        break;
-      case CommandKind::PonderHit:
-        ponder_hit();
-        break;
-      case CommandKind::Quit:
-        return false;
+      case CommandKind::Empty: break;
+      case CommandKind::Ccp: identify(); break;
+      case CommandKind::IsReady: out_.line("readyok"); break;
+      case CommandKind::SetOption: set_option(c.option); break;
+      case CommandKind::NewGame: new_game(); break;
+      case CommandKind::Position: set_position(c.position); break;
+      case CommandKind::Go: go(c.go); break;
+      case CommandKind::Stop: stop(); break;
+      case CommandKind::PonderHit: ponder_hit(); break;
+      case CommandKind::Quit: return false;
     }
     return true;
   }
@@ -129,11 +110,13 @@ class Session : public ProgressSink {
   void error(const std::string& message) { out_.line("info string error: " + valid_utf8(message)); }
 
  public:
+  // A line over MAX_LINE_BYTES, skipped unread.
   void line_too_long() {
     error("line too long (the limit is " + std::to_string(MAX_LINE_BYTES) + " bytes); it is ignored");
   }
 
  private:
+
   void identify() {
     out_.line("id name Qingshi Checkers 2.1");
     out_.line("id author the Qingshi Checkers developers");
@@ -170,14 +153,9 @@ class Session : public ProgressSink {
           game_.set_near_jump(near_jump_);
         }
         break;
-      case OptionId::Threads:
-        engine_.set_threads(o.value);
-        break;
-      case OptionId::Hash:
-        engine_.set_hash_mb(o.value);
-        break;  // also clears the table
-      case OptionId::Ponder:
-        break;  // `go ponder` works either way
+      case OptionId::Threads: engine_.set_threads(o.value); break;
+      case OptionId::Hash: engine_.set_hash_mb(o.value); break;  // also clears the table
+      case OptionId::Ponder: break;  // `go ponder` works either way
     }
   }
 
@@ -198,13 +176,11 @@ class Session : public ProgressSink {
     if (!idle("go")) return;
     if (game_.over()) {
       const Result r = game_.result();
-      out_.line(std::string("info string game over: ") +
-                (r == Result::Draw ? "draw" : std::string(result_text(r)) + " wins"));
+      out_.line(std::string("info string game over: ") + (r == Result::Draw ? "draw" : std::string(result_text(r)) + " wins"));
       out_.line("bestmove none");
       return;
     }
-    const std::vector<GameMove> legal = game_.legal_moves();
-    if (legal.empty()) {
+    if (game_.legal_moves().empty()) {
       out_.line("info string player " + std::to_string(game_.side_to_move()) + " has no legal move");
       out_.line("bestmove pass");
       return;
@@ -255,8 +231,8 @@ class Session : public ProgressSink {
     {
       const uint32_t ms = engine_.now() - engine_.search_start;
       const uint64_t nodes = engine_.total_node_count();
-      out_.line("info nodes " + std::to_string(nodes) + " nps " +
-                std::to_string(nodes * 1000 / (ms > 0 ? ms : 1)) + " time " + std::to_string(ms));
+      out_.line("info nodes " + std::to_string(nodes) + " nps " + std::to_string(nodes * 1000 / (ms > 0 ? ms : 1)) +
+                " time " + std::to_string(ms));
     }
     std::string move;
     std::vector<std::string> line;
@@ -307,17 +283,17 @@ class Session : public ProgressSink {
   bool near_jump_ = false;
   bool engine_set_up_ = false;
   bool engine_near_ = false;
-  Board search_board_{};  // the searched position (the search thread reads it)
+  Board search_board_{};   // the searched position (the search thread reads it)
   int search_side_ = 2;
   bool reported_ = false;  // an info line was printed for this search
 
   std::thread thread_;
   std::mutex mutex_;  // the flags below
   std::condition_variable cv_;
-  bool running_ = false;  // a search runs or holds its bestmove
+  bool running_ = false;         // a search runs or holds its bestmove
   bool stop_requested_ = false;
   bool hold_ = false;
-  bool hold_infinite_ = false;  // `go ponder infinite`: still held after ponderhit
+  bool hold_infinite_ = false;   // `go ponder infinite`: still held after ponderhit
   bool pondering_ = false;
   int64_t ponder_time_ms_ = -1;
 };

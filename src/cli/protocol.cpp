@@ -20,9 +20,7 @@ bool parse_number(std::string_view word, uint64_t lo, uint64_t hi, uint64_t& out
   return true;
 }
 
-std::string range_text(uint64_t lo, uint64_t hi) {
-  return std::to_string(lo) + " to " + std::to_string(hi);
-}
+std::string range_text(uint64_t lo, uint64_t hi) { return std::to_string(lo) + " to " + std::to_string(hi); }
 
 bool parse_option(const std::vector<std::string_view>& w, OptionSpec& option, std::string& error) {
   // setoption name NAME value VALUE
@@ -85,8 +83,7 @@ bool parse_go(const std::vector<std::string_view>& w, GoSpec& go, std::string& e
       continue;
     }
     if (key != "movetime" && key != "depth" && key != "nodes") {
-      error = "go: unknown limit " + quoted_input(key) +
-              " (limits: movetime MS, depth D, nodes N, infinite, ponder)";
+      error = "go: unknown limit " + quoted_input(key) + " (limits: movetime MS, depth D, nodes N, infinite, ponder)";
       return false;
     }
     if (i + 1 == w.size()) {
@@ -193,12 +190,13 @@ bool parse_position_spec(const std::vector<std::string_view>& w, PositionSpec& s
       error = "position cells needs 121 characters 0-4";
       return false;
     }
-    NotationFault fault;
-    if (w[1].size() != NUM_CELLS) {
-      error = "position cells needs 121 characters 0-4, got " + std::to_string(w[1].size()) + " characters";
+    std::string_view cells = w[1];
+    if (cells.size() != NUM_CELLS) {
+      error = "position cells needs 121 characters 0-4, got " + std::to_string(cells.size()) + " characters";
       return false;
     }
-    if (!parse_board(w[1], spec.board, fault)) {
+    NotationFault fault;
+    if (!parse_board(cells, spec.board, fault)) {
       error = "position cells: " + fault.message();
       return false;
     }

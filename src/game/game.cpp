@@ -8,9 +8,7 @@ namespace qingshi {
 
 namespace {
 
-bool is_cell(int c) {
-  return c >= 1 && c <= NUM_CELLS;
-}
+bool is_cell(int c) { return c >= 1 && c <= NUM_CELLS; }
 
 // A piece on `from` reaches `to` with one step.
 bool is_step(int from, int to) {
@@ -31,9 +29,7 @@ uint64_t position_key(const Board& board, int side) {
   return h;
 }
 
-int players_of(int mode) {
-  return mode == MODE_2V2 ? 4 : 2;
-}
+int players_of(int mode) { return mode == MODE_2V2 ? 4 : 2; }
 
 }  // namespace
 
@@ -121,49 +117,33 @@ std::vector<int8_t> shortest_path(const Board& board, bool near_jump, int from, 
 
 const char* refusal_text(Refusal r) {
   switch (r) {
-    case Refusal::None:
-      return "played";
-    case Refusal::GameOver:
-      return "the game is over";
-    case Refusal::NotACell:
-      return "not a cell from 1 to 121";
-    case Refusal::NoPiece:
-      return "no piece on the starting hole";
-    case Refusal::NotYourTurn:
-      return "not a piece of the side to move";
-    case Refusal::Occupied:
-      return "the destination is occupied";
-    case Refusal::NotLegal:
-      return "not a legal destination";
-    case Refusal::BadPath:
-      return "a hop of the path is not a jump";
+    case Refusal::None: return "played";
+    case Refusal::GameOver: return "the game is over";
+    case Refusal::NotACell: return "not a cell from 1 to 121";
+    case Refusal::NoPiece: return "no piece on the starting hole";
+    case Refusal::NotYourTurn: return "not a piece of the side to move";
+    case Refusal::Occupied: return "the destination is occupied";
+    case Refusal::NotLegal: return "not a legal destination";
+    case Refusal::BadPath: return "a hop of the path is not a jump";
   }
   return "unknown";
 }
 
 const char* result_text(Result r) {
   switch (r) {
-    case Result::None:
-      return "*";
-    case Result::Red:
-      return "red";
-    case Result::Blue:
-      return "blue";
-    case Result::Team1:
-      return "team1";
-    case Result::Team2:
-      return "team2";
-    case Result::Draw:
-      return "draw";
+    case Result::None: return "*";
+    case Result::Red: return "red";
+    case Result::Blue: return "blue";
+    case Result::Team1: return "team1";
+    case Result::Team2: return "team2";
+    case Result::Draw: return "draw";
   }
   return "*";
 }
 
 // ---- Game -------------------------------------------------------------------
 
-Game::Game() {
-  new_game(MODE_1V1);
-}
+Game::Game() { new_game(MODE_1V1); }
 
 void Game::new_game(int mode) {
   mode_ = mode == MODE_2V2 ? MODE_2V2 : MODE_1V1;
@@ -387,9 +367,7 @@ bool Game::redo() {
   return true;
 }
 
-void Game::go_to_ply(int ply) {
-  ply_ = std::clamp(ply, 0, static_cast<int>(moves_.size()));
-}
+void Game::go_to_ply(int ply) { ply_ = std::clamp(ply, 0, static_cast<int>(moves_.size())); }
 
 bool Game::from_start_layout() const {
   return snapshots_[0].board == start_board(mode_) && snapshots_[0].side == 2;

@@ -23,16 +23,12 @@ namespace qingshi {
 constexpr int MODE_1V1 = 1;
 constexpr int MODE_2V2 = 2;
 
-constexpr int team_of(int player) {
-  return (player + 1) / 2;
-}
+constexpr int team_of(int player) { return (player + 1) / 2; }
 
 enum class Result : uint8_t { None, Red, Blue, Team1, Team2, Draw };
 
 // The player whose start triangle is `player`'s target (1 <-> 2, 3 <-> 4).
-constexpr int opposite_player(int player) {
-  return player == 1 ? 2 : player == 2 ? 1 : player == 3 ? 4 : 3;
-}
+constexpr int opposite_player(int player) { return player == 1 ? 2 : player == 2 ? 1 : player == 3 ? 4 : 3; }
 
 // A player has finished when its ten pieces fill its target triangle, or when
 // every hole of the target is occupied and at least one holds its own piece
@@ -75,9 +71,9 @@ enum class MoveKind : uint8_t {
 
 struct GameMove {
   MoveKind kind = MoveKind::Normal;
-  int8_t player = 0;         // who moved: the owner of the piece, or the side that passed
-  int8_t from = 0;           // 0 for a pass
-  std::vector<int8_t> path;  // holes landed on, in order, the destination last; empty for a pass
+  int8_t player = 0;          // who moved: the owner of the piece, or the side that passed
+  int8_t from = 0;            // 0 for a pass
+  std::vector<int8_t> path;   // holes landed on, in order, the destination last; empty for a pass
   int to() const { return path.empty() ? 0 : path.back(); }
   friend bool operator==(const GameMove&, const GameMove&) = default;
 };
@@ -85,13 +81,13 @@ struct GameMove {
 // Why a move was refused.
 enum class Refusal : uint8_t {
   None,
-  GameOver,     // the game has a result
-  NotACell,     // a cell outside 1..121
-  NoPiece,      // nothing on the from-cell
-  NotYourTurn,  // the piece is not the side to move's
-  Occupied,     // the destination holds a piece
-  NotLegal,     // not a legal destination of the piece under the rule in force
-  BadPath,      // a hop of the path is not a jump (or a step in a longer path)
+  GameOver,      // the game has a result
+  NotACell,      // a cell outside 1..121
+  NoPiece,       // nothing on the from-cell
+  NotYourTurn,   // the piece is not the side to move's
+  Occupied,      // the destination holds a piece
+  NotLegal,      // not a legal destination of the piece under the rule in force
+  BadPath,       // a hop of the path is not a jump (or a step in a longer path)
 };
 // A short English description, for messages ("not a legal destination").
 const char* refusal_text(Refusal r);

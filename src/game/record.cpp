@@ -15,13 +15,9 @@ namespace {
 constexpr size_t LINE_WIDTH = 79;
 
 // What a user wrote, quoted on one line and cut short when long.
-std::string quoted(std::string_view text) {
-  return quoted_input(text);
-}
+std::string quoted(std::string_view text) { return quoted_input(text); }
 
-bool is_control(unsigned char c) {
-  return c < 0x20 || c == 0x7F;
-}
+bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 // A tag value as written: one line, UTF-8, quotes and backslashes escaped.
 std::string escaped_tag_value(std::string_view value) {
@@ -41,9 +37,7 @@ std::string escaped_tag_value(std::string_view value) {
   return out;
 }
 
-const char* mode_text(int mode) {
-  return mode == MODE_2V2 ? "2v2" : "1v1";
-}
+const char* mode_text(int mode) { return mode == MODE_2V2 ? "2v2" : "1v1"; }
 
 bool result_fits_mode(Result r, int mode) {
   if (r == Result::Red || r == Result::Blue) return mode == MODE_1V1;
@@ -122,8 +116,8 @@ class Scanner {
   }
 
   static bool ends_token(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || c == '{' ||
-           c == '}' || c == '[';
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || c == '{' || c == '}' ||
+           c == '[';
   }
 
   bool fail(RecordError& error, int line, std::string message) {
@@ -146,8 +140,7 @@ class Scanner {
     if (tag.name.empty()) return fail(error, line_, "tag line without a name: expected [Name \"value\"]");
     skip_blanks();
     if (pos_ >= text_.size() || text_[pos_] != '"')
-      return fail(error, line_,
-                  "tag " + quoted(tag.name) + " without a quoted value: expected [Name \"value\"]");
+      return fail(error, line_, "tag " + quoted(tag.name) + " without a quoted value: expected [Name \"value\"]");
     ++pos_;
     for (;;) {
       if (pos_ >= text_.size() || text_[pos_] == '\n')
@@ -220,11 +213,9 @@ class Replay {
     const std::optional<int> n = small_number(text.substr(0, text.size() - 1), 9);
     const int expected = plies() / group_ + 1;
     if (plies() % group_ != 0)
-      return fail(line, "broken number " + quoted(text) +
-                            ": a number stands only before the first move of a " + std::to_string(group_) +
-                            "-ply group");
-    if (numbered_ply_ == plies())
-      return fail(line, "broken number " + quoted(text) + ": a second number here");
+      return fail(line, "broken number " + quoted(text) + ": a number stands only before the first move of a " +
+                            std::to_string(group_) + "-ply group");
+    if (numbered_ply_ == plies()) return fail(line, "broken number " + quoted(text) + ": a second number here");
     if (!n || *n != expected)
       return fail(line, "broken number " + quoted(text) + ", expected '" + std::to_string(expected) + ".'");
     numbered_ply_ = plies();
@@ -281,38 +272,20 @@ bool take_tags(const std::vector<Tag>& tags, RecordTags& out, GameTags& game_tag
       i += n;
     }
     switch (TAG_NAMES[index].second) {
-      case TagName::Event:
-        out.event = tag.value;
-        break;
-      case TagName::Site:
-        out.site = tag.value;
-        break;
-      case TagName::Date:
-        out.date = tag.value;
-        break;
-      case TagName::Round:
-        out.round = tag.value;
-        break;
-      case TagName::Red:
-        out.red = tag.value;
-        break;
-      case TagName::Blue:
-        out.blue = tag.value;
-        break;
-      case TagName::Player3:
-        out.player3 = tag.value;
-        break;
-      case TagName::Player4:
-        out.player4 = tag.value;
-        break;
+      case TagName::Event: out.event = tag.value; break;
+      case TagName::Site: out.site = tag.value; break;
+      case TagName::Date: out.date = tag.value; break;
+      case TagName::Round: out.round = tag.value; break;
+      case TagName::Red: out.red = tag.value; break;
+      case TagName::Blue: out.blue = tag.value; break;
+      case TagName::Player3: out.player3 = tag.value; break;
+      case TagName::Player4: out.player4 = tag.value; break;
       case TagName::Rule:
-        if (v != "far" && v != "near")
-          return fail("unknown Rule value " + quoted(v) + ", expected far or near");
+        if (v != "far" && v != "near") return fail("unknown Rule value " + quoted(v) + ", expected far or near");
         game_tags.near_jump = v == "near";
         break;
       case TagName::Mode:
-        if (v != "1v1" && v != "2v2")
-          return fail("unknown Mode value " + quoted(v) + ", expected 1v1 or 2v2");
+        if (v != "1v1" && v != "2v2") return fail("unknown Mode value " + quoted(v) + ", expected 1v1 or 2v2");
         game_tags.mode = v == "2v2" ? MODE_2V2 : MODE_1V1;
         game_tags.mode_line = tag.line;
         break;
@@ -378,7 +351,8 @@ std::string write_record(const Game& game, const RecordTags& tags) {
   tag("Rule", game.near_jump() ? "near" : "far");
   tag("Mode", mode_text(mode));
   tag("Result", result_text(result));
-  if (!game.from_start_layout()) tag("Position", position_text(game.board_at(0), game.side_at(0)));
+  if (!game.from_start_layout())
+    tag("Position", position_text(game.board_at(0), game.side_at(0)));
   out += '\n';
 
   // The moves, wrapped; a group's number stays with its first move.
@@ -402,8 +376,7 @@ std::string write_record(const Game& game, const RecordTags& tags) {
   return out;
 }
 
-bool read_record(std::string_view text, Game& out, RecordTags& tags, RecordError& error,
-                 bool default_near_jump) {
+bool read_record(std::string_view text, Game& out, RecordTags& tags, RecordError& error, bool default_near_jump) {
   if (text.size() > MAX_RECORD_BYTES) {
     error = {0, "the record is larger than " + std::to_string(MAX_RECORD_BYTES >> 20) + " MiB"};
     return false;
@@ -431,17 +404,16 @@ bool read_record(std::string_view text, Game& out, RecordTags& tags, RecordError
       return false;
     }
     if (game_tags.mode && game.mode() != mode) {
-      error = {game_tags.mode_line, std::string("Mode ") + mode_text(mode) +
-                                        " does not match the Position, a " + mode_text(game.mode()) +
-                                        " game"};
+      error = {game_tags.mode_line, std::string("Mode ") + mode_text(mode) + " does not match the Position, a " +
+                                        mode_text(game.mode()) + " game"};
       return false;
     }
   } else {
     game.new_game(mode);
   }
   if (game_tags.result && !result_fits_mode(*game_tags.result, game.mode())) {
-    error = {game_tags.result_line, std::string("Result ") + result_text(*game_tags.result) +
-                                        " is no result of a " + mode_text(game.mode()) + " game"};
+    error = {game_tags.result_line, std::string("Result ") + result_text(*game_tags.result) + " is no result of a " +
+                                        mode_text(game.mode()) + " game"};
     return false;
   }
 
