@@ -71,49 +71,38 @@ std::string valid_utf8(std::string_view text) {
 
 std::string quoted_input(std::string_view text, size_t limit) {
   std::string out = "'";
-  size_t used = 0;
-  bool cut = false;
+  std::string piece;
   while (!text.empty()) {
     size_t n = utf8_sequence(text);
-    if (used + (n == 0 ? 1 : n) > limit) {
-      cut = true;
-      break;
-    }
     const auto c = static_cast<unsigned char>(text[0]);
+    piece.clear();
     if (n == 0) {
-      append_hex(out, c);  // not UTF-8
+      append_hex(piece, c);  // not UTF-8
       n = 1;
     } else if (n > 1) {
-      out.append(text.substr(0, n));
+      piece = text.substr(0, n);
     } else {
       switch (c) {
-        case '\n':
-          out += "\\n";
-          break;
-        case '\r':
-          out += "\\r";
-          break;
-        case '\t':
-          out += "\\t";
-          break;
-        case '\\':
-          out += "\\\\";
-          break;
-        case '\'':
-          out += "\\'";
-          break;
+        case '\n': piece = "\\n"; break;
+        case '\r': piece = "\\r"; break;
+        case '\t': piece = "\\t"; break;
+        case '\\': piece = "\\\\"; break;
+        case '\'': piece = "\\'"; break;
         default:
           if (c < 0x20 || c == 0x7F)
-            append_hex(out, c);
+            append_hex(piece, c);
           else
-            out += static_cast<char>(c);
+            piece = static_cast<char>(c);
       }
     }
-    used += n;
+    if (out.size() - 1 + piece.size() > limit) {
+      out += "'\xE2\x80\xA6";  // …
+      return out;
+    }
+    out += piece;
     text.remove_prefix(n);
   }
   out += "'";
-  if (cut) out += "\xE2\x80\xA6";  // …
   return out;
 }
 

@@ -7,16 +7,17 @@
 
 namespace qingshi {
 
-// Bytes of outside input a message quotes; the rest is cut and marked "…".
+// Bytes a quote of outside input may take in a message, escapes counted;
+// the rest is cut and marked "…".
 constexpr size_t QUOTE_LIMIT = 64;
 // The same for a file name, which needs more to be recognised.
 constexpr size_t PATH_QUOTE_LIMIT = 256;
 
 // `text` in single quotes, with control characters, quotes, backslashes and
 // bytes that are not UTF-8 escaped (\n, \t, \x1b, \xff, ...), so that a
-// message quoting what a user typed stays on one line of valid UTF-8. Text
-// longer than `limit` bytes is cut at a character boundary and followed by
-// "…" after the closing quote.
+// message quoting what a user typed stays on one line of valid UTF-8. When
+// the quoted text would take more than `limit` bytes it is cut at a
+// character boundary and "…" follows the closing quote.
 std::string quoted_input(std::string_view text, size_t limit = QUOTE_LIMIT);
 inline std::string quoted_path(std::string_view path) {
   return quoted_input(path, PATH_QUOTE_LIMIT);
