@@ -226,6 +226,37 @@ TEST(EngineSession, BadCommandsAnswerOneErrorLineAndTheEngineGoesOn) {
   EXPECT_EQ(s.line(), "readyok");
 }
 
+// Hostile input: an over-long line is refused without being kept, and every
+// answer is one short line of valid UTF-8 whatever the bytes.
+TEST(EngineSession, LongLinesAndBytesThatAreNotUtf8) {
+  EngineSession s;
+  std::string moves = "position startpos moves";
+  while (moves.size() < 3 * (size_t{1} << 20)) moves += " pass";
+  s.send(moves);
+  EXPECT_EQ(s.line(), "info string error: line too long (the limit is 1048576 bytes); it is ignored");
+  s.send(std::string(2 << 20, '\0'));
+  EXPECT_EQ(s.line(), "info string error: line too long (the limit is 1048576 bytes); it is ignored");
+  const std::pair<std::string, std::string> cases[] = {
+      {"\xff\xfe\xfd", "info string error: unknown command '\\xff\\xfe\\xfd'"},
+      {"go depth \xC3\x28", "info string error: go: depth must be a number from 1 to 64, got '\\xc3('"},
+      {std::string(100000, '\0'), "info string error: unknown command '" + [] {
+         std::string nul;
+         for (int k = 0; k < 16; ++k) nul += "\\x00";
+         return nul;
+       }() + "'\u2026"},
+  };
+  for (const auto& [line, expected] : cases) {
+    s.send(line);
+    EXPECT_EQ(s.line(), expected);
+  }
+  // The position before the long line is still in force, and the engine answers.
+  s.send("isready");
+  EXPECT_EQ(s.line(), "readyok");
+  s.send("go depth 1");
+  const std::vector<std::string> lines = s.until("bestmove");
+  EXPECT_TRUE(starts_with(lines.back(), "bestmove 1")) << lines.back();
+}
+
 TEST(EngineSession, BadPositionKeepsTheOldOne) {
   EngineSession s;
   s.send("position startpos moves 116-103");
