@@ -6,6 +6,7 @@
 
 #include "cli/protocol.h"
 #include "fuzz_check.h"
+#include "util/text.h"
 #include "game/game.h"
 
 namespace {
@@ -13,7 +14,10 @@ namespace {
 using namespace qingshi;
 using namespace qingshi::cli;
 
+// One line of valid UTF-8 without control characters, short whatever the
+// input: quoted input is cut and escaped.
 bool one_clean_line(const std::string& s) {
+  if (s.size() > 1000 || !is_valid_utf8(s)) return false;
   for (const char ch : s) {
     const auto c = static_cast<unsigned char>(ch);
     if (c < 0x20 || c == 0x7F) return false;
@@ -40,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string line(reinterpret_cast<const char*>(data), size);
   const ParsedCommand parsed = parse_command(line);
   if (!parsed.ok()) {
-    FUZZ_CHECK(one_clean_line(parsed.error), "an error is one line without control characters");
+    FUZZ_CHECK(one_clean_line(parsed.error), "an error is one short line of UTF-8 without control characters");
     FUZZ_CHECK(parsed.command.kind == CommandKind::Empty, "a refused line carries no command");
     return 0;
   }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
+#include "util/text.h"
 #include "game/game.h"
 #include "game/record.h"
 
@@ -12,7 +13,10 @@ namespace {
 
 using namespace qingshi;
 
+// One line of valid UTF-8 without control characters, short whatever the
+// input: quoted input is cut and escaped.
 bool one_clean_line(const std::string& s) {
+  if (s.size() > 1000 || !is_valid_utf8(s)) return false;
   for (const char ch : s) {
     const auto c = static_cast<unsigned char>(ch);
     if (c < 0x20 || c == 0x7F) return false;
@@ -68,7 +72,7 @@ void check(std::string_view text, bool default_near_jump) {
     FUZZ_CHECK(game == before, "a refused record leaves the game as it was");
     FUZZ_CHECK(tags == tags_before, "a refused record leaves the tags as they were");
     FUZZ_CHECK(!error.message.empty(), "a refused record says why");
-    FUZZ_CHECK(one_clean_line(error.text()), "the error is one line without control characters");
+    FUZZ_CHECK(one_clean_line(error.text()), "the error is one short line of UTF-8 without control characters");
     // Every fault of a record small enough to read is on a line of it.
     int lines = 1;
     for (const char c : text) lines += c == '\n';

@@ -171,3 +171,10 @@ qingshi_cli_error_test(match_bad_key "unknown --engine key 'colour'" match --eng
 qingshi_cli_error_test(match_missing_engine "cannot start '/nonexistent/engine'"
                        match --engine cmd=/nonexistent/engine --engine builtin=random --depth 1)
 qingshi_cli_error_test(engine_arguments "engine takes no arguments, got 'x'" engine x)
+
+# FIFOs, interrupted matches with a hanging engine that escaped with setsid,
+# and a hostile engine's record.
+add_test(NAME cli.match_cleanup
+         COMMAND /bin/sh ${CMAKE_CURRENT_SOURCE_DIR}/match_cleanup_test.sh $<TARGET_FILE:qingshi-cli>
+                 ${CMAKE_CURRENT_SOURCE_DIR}/fake_engine/fake_engine.sh)
+set_tests_properties(cli.match_cleanup PROPERTIES PASS_REGULAR_EXPRESSION "(^|\n)ok\n$" TIMEOUT 300)

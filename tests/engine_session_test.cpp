@@ -215,7 +215,7 @@ TEST(EngineSession, BadCommandsAnswerOneErrorLineAndTheEngineGoesOn) {
       {"go depth 3\x01", "info string error: go: depth must be a number from 1 to 64, got '3\\x01'"},
       {"setoption name Threads value many", "info string error: Threads must be a number from 1 to 64, got 'many'"},
       {"setoption name Colour value red", "info string error: unknown option 'Colour' (options: Rule, Threads, Hash, Ponder)"},
-      {"position startpos moves 116-", "info string error: position: move '116-': empty hole number"},
+      {"position startpos moves 116-", "info string error: position: '116-' is not a move: empty hole number"},
       {"quit now", "info string error: quit takes no arguments, got 'now'"},
   };
   for (const auto& [line, expected] : cases) {
@@ -226,11 +226,42 @@ TEST(EngineSession, BadCommandsAnswerOneErrorLineAndTheEngineGoesOn) {
   EXPECT_EQ(s.line(), "readyok");
 }
 
+// Hostile input: an over-long line is refused without being kept, and every
+// answer is one short line of valid UTF-8 whatever the bytes.
+TEST(EngineSession, LongLinesAndBytesThatAreNotUtf8) {
+  EngineSession s;
+  std::string moves = "position startpos moves";
+  while (moves.size() < 3 * (size_t{1} << 20)) moves += " pass";
+  s.send(moves);
+  EXPECT_EQ(s.line(), "info string error: line too long (the limit is 1048576 bytes); it is ignored");
+  s.send(std::string(2 << 20, '\0'));
+  EXPECT_EQ(s.line(), "info string error: line too long (the limit is 1048576 bytes); it is ignored");
+  const std::pair<std::string, std::string> cases[] = {
+      {"\xff\xfe\xfd", "info string error: unknown command '\\xff\\xfe\\xfd'"},
+      {"go depth \xC3\x28", "info string error: go: depth must be a number from 1 to 64, got '\\xc3('"},
+      {std::string(100000, '\0'), "info string error: unknown command '" + [] {
+         std::string nul;
+         for (int k = 0; k < 16; ++k) nul += "\\x00";
+         return nul;
+       }() + "'\u2026"},
+  };
+  for (const auto& [line, expected] : cases) {
+    s.send(line);
+    EXPECT_EQ(s.line(), expected);
+  }
+  // The position before the long line is still in force, and the engine answers.
+  s.send("isready");
+  EXPECT_EQ(s.line(), "readyok");
+  s.send("go depth 1");
+  const std::vector<std::string> lines = s.until("bestmove");
+  EXPECT_TRUE(starts_with(lines.back(), "bestmove 1")) << lines.back();
+}
+
 TEST(EngineSession, BadPositionKeepsTheOldOne) {
   EngineSession s;
   s.send("position startpos moves 116-103");
   const std::pair<std::string, std::string> bad[] = {
-      {"position startpos moves 116-103 8-200", "info string error: position: move '8-200': hole '200' is not 1 to 121"},
+      {"position startpos moves 116-103 8-200", "info string error: position: '8-200' is not a move: hole '200' is not 1 to 121"},
       {"position startpos moves 116-103 116-105",
        "info string error: position refused: move 2 116-105: no piece on the starting hole; the old position is kept"},
       {"position startpos moves 8-17", "info string error: position refused: move 1 8-17: "},

@@ -346,11 +346,13 @@ TEST(Match, MisbehavingEnginesForfeit) {
       {"garbage", Ending::Illegal, "bad reply 'bestmove sixty-one'"},
       {"crash", Ending::Crash, "the engine exited"},
       {"silent", Ending::Timeout, "no bestmove within 300 ms"},
+      // Megabytes of junk on one line: quoted short and escaped.
+      {"hostile", Ending::Illegal, "bad reply 'bestmove \\x01\\x01"},
   };
   for (const Case& k : cases) {
     MatchConfig c = config_of(fake_engine(k.mode), builtin("greedy"), 2);
     c.limits.movetime_ms = 10;
-    c.timeout_ms = 300;
+    c.timeout_ms = k.ending == Ending::Timeout ? 300 : 20000;
     TempDir records;
     c.records_dir = records.path();
     MatchSummary s;
@@ -361,12 +363,14 @@ TEST(Match, MisbehavingEnginesForfeit) {
     EXPECT_EQ(s.endings[static_cast<int>(k.ending)], 2u) << k.mode << "\n" << text;
     // The records name the fault, and replay with the forfeit as their result.
     for (int game = 0; game < 2; ++game) {
-      const std::string record = file_text(RecordOut::file_of(records.path(), game));
+      const std::string path = RecordOut::file_of(records.path(), game);
+      const std::string record = file_text(path);
       EXPECT_NE(record.find(k.reason), std::string::npos) << k.mode << "\n" << record;
+      EXPECT_LT(record.size(), 1000u) << k.mode << "\n" << record;
       Game replayed;
       RecordTags tags;
       RecordError error;
-      ASSERT_TRUE(read_record(record, replayed, tags, error, false)) << error.text() << "\n" << record;
+      ASSERT_TRUE(load_record_file(path, replayed, tags, error, false)) << error.text() << "\n" << record;
       EXPECT_EQ(tags.result, game == 0 ? Result::Red : Result::Blue) << record;
     }
   }

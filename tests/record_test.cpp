@@ -1,5 +1,6 @@
 // Game records: round trips, refused records, paths, comments, files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -205,6 +206,13 @@ TEST(RecordErrors, TableOfBadRecords) {
        "\"]\n1. 19-10\n", 1, "Result * contradicts"},
       {"too large", std::string(MAX_RECORD_BYTES + 1, ' '), 0, "larger than 4 MiB"},
       {"too many moves", "\n" + many_moves, 2, "more than 100000 moves"},
+      // Text that is not UTF-8 is called so, not read as odd tags or moves.
+      {"UTF-16 record", std::string("\xFF\xFE[\0E\0v\0", 8), 1,
+       "not UTF-8 text (it starts with a UTF-16 little-endian byte-order mark)"},
+      {"UTF-32 record", std::string("\0\0\xFE\xFF\0\0\0[", 8), 1, "UTF-32 big-endian byte-order mark"},
+      {"NUL byte", head + std::string("1. 116-103\0", 12), 3, "line 3 holds the byte \\x00 (NUL)"},
+      {"bytes not UTF-8 in a comment", head + "{caf\xE9}\n1. 116-103\n", 3, "line 3 holds the byte \\xe9"},
+      {"binary", std::string("\x7F" "ELF\x02\x01\x01\0", 8), 1, "not UTF-8 text"},
   };
   // The game and tags that must stay as they were.
   Game before;
@@ -451,6 +459,30 @@ TEST_F(RecordFiles, WriteCutShortKeepsTheOldFile) {
   EXPECT_NE(why.find("cannot write"), std::string::npos) << why;
   EXPECT_EQ(contents(path), old);
   EXPECT_EQ(files_in_dir(), 1u) << "no temporary file left";
+}
+
+// A FIFO is refused at once (opening it for reading would wait for a
+// writer); a UTF-16 file is called so; a UTF-8 byte-order mark is fine.
+TEST_F(RecordFiles, FifoAndEncodings) {
+  Game g;
+  RecordTags tags;
+  RecordError error;
+  const fs::path fifo = dir_ / "f.qsg";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(load_record_file(fifo.string(), g, tags, error, false));
+  EXPECT_EQ(error.text(), "'" + fifo.string() + "' is not a regular file");
+
+  const fs::path utf16 = dir_ / "utf16.qsg";
+  std::ofstream(utf16, std::ios::binary) << std::string("\xFF\xFE[\0E\0", 6);
+  EXPECT_FALSE(load_record_file(utf16.string(), g, tags, error, false));
+  EXPECT_EQ(error.text(),
+            "'" + utf16.string() + "' is not UTF-8 text (it starts with a UTF-16 little-endian byte-order mark)");
+
+  const fs::path bom = dir_ / "bom.qsg";
+  std::ofstream(bom, std::ios::binary) << "\xEF\xBB\xBF[Event \"红\"]\n\n1. 116-103\n";
+  ASSERT_TRUE(load_record_file(bom.string(), g, tags, error, false)) << error.text();
+  EXPECT_EQ(tags.event, "红");
+  EXPECT_EQ(g.ply(), 1);
 }
 
 TEST_F(RecordFiles, LoadErrors) {

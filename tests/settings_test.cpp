@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -183,6 +184,40 @@ TEST_F(SettingsFolders, SaveThenLoadRoundTrips) {
   EXPECT_EQ(outcome.path, program_ + "MORV.INI");
   EXPECT_EQ(outcome.message, "");
   EXPECT_EQ(read_all(outcome.path), settings_text(s));
+  EXPECT_EQ(names_in(program_), std::set<std::string>{"MORV.INI"});
+}
+
+// A MORV.INI that links into a dotfiles folder is read through the link,
+// and a save replaces the linked file (there) and keeps the link.
+TEST_F(SettingsFolders, SymlinkedFileIsWrittenThrough) {
+  const std::string dotfiles = root_ + "/dotfiles";
+  std::filesystem::create_directory(dotfiles);
+  write_all(dotfiles + "/MORV.INI", "SearchTimeInMs: 3000\n");
+  std::filesystem::create_symlink(dotfiles + "/MORV.INI", program_ + "MORV.INI");
+  Settings s;
+  ASSERT_TRUE(load_settings_file(settings_read_path(program_, config_), s));
+  EXPECT_EQ(s.think_time, 3000u);
+  s.think_time = 700;
+  const SaveOutcome outcome = save_settings(program_, config_, s);
+  ASSERT_TRUE(outcome.ok) << outcome.message;
+  EXPECT_EQ(outcome.message, "");
+  EXPECT_TRUE(std::filesystem::is_symlink(program_ + "MORV.INI"));
+  EXPECT_EQ(read_all(dotfiles + "/MORV.INI"), settings_text(s));
+  EXPECT_EQ(names_in(dotfiles), std::set<std::string>{"MORV.INI"});
+  EXPECT_EQ(names_in(program_), std::set<std::string>{"MORV.INI"});
+}
+
+// Temporaries that saves cut off by kill -9 left beside the program go with
+// the next save.
+TEST_F(SettingsFolders, StaleTemporariesGoWithTheNextSave) {
+  const pid_t ended = fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) _exit(0);
+  int status = 0;
+  ASSERT_EQ(waitpid(ended, &status, 0), ended);
+  for (const char* suffix : {"-000000000001", "-00000000abcd"})
+    write_all(program_ + "MORV.INI.part-" + std::to_string(ended) + suffix, "SearchTimeInMs: 1\n");
+  ASSERT_TRUE(save_settings(program_, config_, Settings{}).ok);
   EXPECT_EQ(names_in(program_), std::set<std::string>{"MORV.INI"});
 }
 

@@ -13,11 +13,11 @@
 #include <thread>
 
 #include "cli/commands.h"
-#include "cli/match/player.h"
 #include "cli/protocol.h"
 #include "engine/engine.h"
 #include "version.h"
 #include "game/game.h"
+#include "util/line_reader.h"
 #include "util/text.h"
 
 namespace qingshi::cli {
@@ -102,7 +102,14 @@ class Session {
     out_.line(pv.empty() ? std::string(head) : std::string(head) + " pv " + pv);
   }
 
-  void error(const std::string& message) { out_.line("info string error: " + message); }
+ public:
+  // A line over MAX_LINE_BYTES, skipped unread.
+  void line_too_long() {
+    error("line too long (the limit is " + std::to_string(MAX_LINE_BYTES) + " bytes); it is ignored");
+  }
+
+ private:
+  void error(const std::string& message) { out_.line("info string error: " + valid_utf8(message)); }
 
   void identify() {
     out_.line("id name Qingshi Checkers " QINGSHI_VERSION);
@@ -167,7 +174,7 @@ class Session {
       out_.line("bestmove none");
       return;
     }
-    if (count_moves(game_) == 0) {
+    if (game_.legal_moves().empty()) {
       out_.line("info string player " + std::to_string(game_.side_to_move()) + " has no legal move");
       out_.line("bestmove pass");
       return;
@@ -227,9 +234,9 @@ class Session {
     if (r.best.from != 0)
       pv_text(game_, {r.pv.begin(), r.pv.begin() + std::min<size_t>(r.pv.size(), 2)}, &line);
     if (line.empty()) {
-      // No move from the search: the first legal move in root order.
-      FromTo f = first_move(game_);
-      pv_text(game_, {Move{static_cast<int8_t>(f.from), static_cast<int8_t>(f.to)}}, &line);
+      // No move from the search: the first legal move.
+      const std::vector<GameMove> legal = game_.legal_moves();
+      if (!legal.empty()) pv_text(game_, {Move{legal[0].from, static_cast<int8_t>(legal[0].to())}}, &line);
       out_.line("info string no move from the search; playing the first legal move");
     }
     std::string answer = "bestmove " + (line.empty() ? std::string("pass") : line[0]);
@@ -285,8 +292,13 @@ int run_engine(const Args& args) {
   if (!args.empty()) return usage_error("engine takes no arguments, got " + quoted_input(args[0]));
   Session session;
   std::string line;
-  while (std::getline(std::cin, line))
-    if (!session.handle(line)) break;
+  // Lines are read with a bound, so a huge one costs no memory.
+  for (LineRead r; (r = read_bounded_line(*std::cin.rdbuf(), MAX_LINE_BYTES, line)) != LineRead::End;) {
+    if (r == LineRead::TooLong)
+      session.line_too_long();
+    else if (!session.handle(line))
+      break;
+  }
   session.end_search();
   return 0;
 }

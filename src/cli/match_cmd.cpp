@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/match/match.h"
+#include "cli/match/process.h"
 #include "cli/position_arg.h"
 #include "util/text.h"
 
@@ -173,12 +174,18 @@ int run_match(const Args& args) {
   }
   config.games = games > 0 ? static_cast<int>(games) : 2 * static_cast<int>(openings.size());
 
+  // No engine outlives the match: interrupted or not, every process it
+  // started ends with it, also those that left their process group.
+  guard_children();
   if (ttd_depth > 0) {
-    if (!run_time_to_depth(config, openings, static_cast<int>(ttd_depth), stdout, error)) return usage_error(error);
-    return 0;
+    const bool ok = run_time_to_depth(config, openings, static_cast<int>(ttd_depth), stdout, error);
+    end_all_children();
+    return ok ? 0 : usage_error(error);
   }
   MatchSummary summary;
-  if (!run_match(config, openings, stdout, summary, error)) return usage_error(error);
+  const bool ok = run_match(config, openings, stdout, summary, error);
+  end_all_children();
+  if (!ok) return usage_error(error);
   print_summary(config, summary, stdout);
   return 0;
 }

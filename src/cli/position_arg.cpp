@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "game/game.h"
+#include "game/notation.h"
 
 namespace qingshi::cli {
 

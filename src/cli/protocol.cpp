@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "game/game.h"
+#include "game/notation.h"
 #include "util/text.h"
 
 namespace qingshi::cli {
@@ -145,28 +146,17 @@ std::vector<std::string_view> split_words(std::string_view text) {
 }
 
 bool parse_path(std::string_view text, PathMove& move, std::string& error) {
-  move = PathMove{};
-  if (text == "pass") {
-    move.pass = true;
-    return true;
-  }
-  size_t start = 0;
-  while (true) {
-    size_t dash = text.find('-', start);
-    std::string_view part = text.substr(start, dash == std::string_view::npos ? std::string_view::npos : dash - start);
-    uint64_t cell = 0;
-    if (!parse_number(part, 1, NUM_CELLS, cell)) {
-      error = "move " + quoted_input(text) + ": " +
-              (part.empty() ? std::string("empty hole number") : "hole " + quoted_input(part) + " is not 1 to 121");
-      return false;
-    }
-    move.cells.push_back(static_cast<int8_t>(cell));
-    if (dash == std::string_view::npos) break;
-    start = dash + 1;
-  }
-  if (move.cells.size() < 2) {
-    error = "move " + quoted_input(text) + " needs at least two holes joined by '-', or 'pass'";
+  GameMove read;
+  NotationFault fault;
+  if (!parse_move(text, read, fault, false)) {
+    error = fault.message();
     return false;
+  }
+  move = PathMove{};
+  move.pass = read.kind == MoveKind::Pass;
+  if (!move.pass) {
+    move.cells.push_back(read.from);
+    move.cells.insert(move.cells.end(), read.path.begin(), read.path.end());
   }
   return true;
 }
@@ -205,14 +195,10 @@ bool parse_position_spec(const std::vector<std::string_view>& w, PositionSpec& s
       error = "position cells needs 121 characters 0-4, got " + std::to_string(cells.size()) + " characters";
       return false;
     }
-    for (int c = 1; c <= NUM_CELLS; ++c) {
-      char ch = cells[c - 1];
-      if (ch < '0' || ch > '4') {
-        error = "position cells: character " + std::to_string(c) + " is " + quoted_input(std::string_view(&ch, 1)) +
-                ", expected 0-4";
-        return false;
-      }
-      spec.board[c] = static_cast<int8_t>(ch - '0');
+    NotationFault fault;
+    if (!parse_board(cells, spec.board, fault)) {
+      error = "position cells: " + fault.message();
+      return false;
     }
     uint64_t side = 0;
     if (w.size() < 4 || w[2] != "side") {

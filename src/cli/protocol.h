@@ -6,6 +6,7 @@
 // the game model's to say (build_game).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ class Game;
 }
 
 namespace qingshi::cli {
+
+// The longest input line the engine reads, in bytes; a longer one is skipped
+// to its end unkept and answered `info string error: line too long`.
+constexpr size_t MAX_LINE_BYTES = size_t{1} << 20;
 
 // Option ranges, as announced by `ccp`.
 constexpr int MAX_THREADS = 64;  // Engine::MAX_THREADS

@@ -122,20 +122,6 @@ const char* refusal_text(Refusal r) {
   return "unknown";
 }
 
-std::string move_text(const GameMove& move) {
-  if (move.kind == MoveKind::Pass) return "pass";
-  std::string s = std::to_string(move.from);
-  if (move.kind == MoveKind::Free) {
-    s += '~';
-    return s + std::to_string(move.to());
-  }
-  for (int8_t c : move.path) {
-    s += '-';
-    s += std::to_string(c);
-  }
-  return s;
-}
-
 const char* result_text(Result r) {
   switch (r) {
     case Result::None: return "*";
@@ -146,36 +132,6 @@ const char* result_text(Result r) {
     case Result::Draw: return "draw";
   }
   return "*";
-}
-
-std::string board_text(const Board& board) {
-  std::string s(NUM_CELLS, '0');
-  for (int c = 1; c <= NUM_CELLS; ++c) s[static_cast<size_t>(c - 1)] = static_cast<char>('0' + board[c]);
-  return s;
-}
-
-bool parse_board_text(std::string_view text, Board& board, std::string& error) {
-  if (text == "start" || text == "start4") {
-    board = start_board(text == "start" ? MODE_1V1 : MODE_2V2);
-    return true;
-  }
-  if (text.size() != NUM_CELLS) {
-    error = "position must be 'start', 'start4' or 121 characters 0-4, got " + std::to_string(text.size()) +
-            " characters";
-    return false;
-  }
-  Board b{};
-  for (int i = 0; i < NUM_CELLS; ++i) {
-    const char ch = text[static_cast<size_t>(i)];
-    if (ch < '0' || ch > '4') {
-      error = "position character " + std::to_string(i + 1) + " is " + quoted_input(std::string_view(&ch, 1)) +
-              ", expected 0-4";
-      return false;
-    }
-    b[i + 1] = static_cast<int8_t>(ch - '0');
-  }
-  board = b;
-  return true;
 }
 
 // ---- Game -------------------------------------------------------------------
@@ -371,6 +327,25 @@ Refusal Game::free_move(int from, int to) {
   next[from] = 0;
   push(std::move(m), next, owner);
   return Refusal::None;
+}
+
+std::vector<GameMove> Game::legal_moves() const {
+  std::vector<GameMove> moves;
+  if (over()) return moves;
+  const Board& b = board();
+  const int side = side_to_move();
+  for (int from = 1; from <= NUM_CELLS; ++from) {
+    if (b[from] != side) continue;
+    const DestList dests = legal_dests(rule(), b, from);
+    for (int k = 0; k < dests.count; ++k) {
+      GameMove m;
+      m.player = static_cast<int8_t>(side);
+      m.from = static_cast<int8_t>(from);
+      m.path = shortest_path(b, near_jump_, from, dests.cells[k]);
+      moves.push_back(std::move(m));
+    }
+  }
+  return moves;
 }
 
 bool Game::undo() {

@@ -142,6 +142,11 @@ class Game {
   // the step. Empty when the piece on `from` cannot move to `to` under the
   // rule in force (the turn and the result are not looked at).
   std::vector<int8_t> path_of(int from, int to) const;
+  // The moves by the rules of the side to move, pieces in cell order and
+  // each piece's destinations in the rules' order, each with the path
+  // play(from, to) would record. Empty when the game is over or the side has
+  // no move (it may then only pass).
+  std::vector<GameMove> legal_moves() const;
 
   // History. moves()[0, ply()) are on the board; moves()[ply(), end) can be
   // redone.
@@ -190,17 +195,10 @@ class Game {
   std::unordered_map<uint64_t, std::vector<int>> plies_by_key_;
 };
 
-// Text forms used by records, the CLI and the protocol.
-// "116-103-90" for a move, "pass" for a pass, "116~80" for a free move.
-std::string move_text(const GameMove& move);
 // "red", "blue", "team1", "team2", "draw", or "*" for no result.
 const char* result_text(Result r);
 
-// The 121-character text of a board: cells 1..121 as '0'..'4'.
-std::string board_text(const Board& board);
-// Reads "start" (1v1 start layout), "start4" (2v2 start layout) or such a
-// text. Only the characters are checked, not the pieces. On bad input
-// returns false, leaves `board` as it was and sets `error` to one line.
-bool parse_board_text(std::string_view text, Board& board, std::string& error);
-
 }  // namespace qingshi
+
+// The text forms of moves and positions, for the users of the game model.
+#include "game/notation.h"

@@ -13,43 +13,9 @@ namespace qingshi {
 namespace {
 
 constexpr size_t LINE_WIDTH = 79;
-constexpr size_t QUOTE_LIMIT = 40;  // bytes of a bad token shown in a message
 
 // What a user wrote, quoted on one line and cut short when long.
-std::string quoted(std::string_view text) {
-  if (text.size() <= QUOTE_LIMIT) return quoted_input(text);
-  return quoted_input(text.substr(0, QUOTE_LIMIT)) + "...";
-}
-
-// Length of the UTF-8 sequence at the start of `s`, or 0 when it is not one
-// (overlong forms, surrogates and values past U+10FFFF included).
-size_t utf8_sequence(std::string_view s) {
-  const auto b0 = static_cast<unsigned char>(s[0]);
-  if (b0 < 0x80) return 1;
-  size_t n;
-  uint32_t cp;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    n = 2;
-    cp = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    n = 3;
-    cp = b0 & 0x0F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    n = 4;
-    cp = b0 & 0x07;
-  } else {
-    return 0;
-  }
-  if (s.size() < n) return 0;
-  for (size_t i = 1; i < n; ++i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if ((b & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-    return 0;
-  return n;
-}
+std::string quoted(std::string_view text) { return quoted_input(text); }
 
 bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
@@ -213,12 +179,6 @@ std::optional<int> small_number(std::string_view text, size_t max_digits) {
   return v;
 }
 
-std::optional<int> cell_number(std::string_view text) {
-  std::optional<int> v = small_number(text, 3);
-  if (!v || *v < 1 || *v > NUM_CELLS) return std::nullopt;
-  return v;
-}
-
 // Replays the tokens of the move text on `game`.
 class Replay {
  public:
@@ -265,35 +225,10 @@ class Replay {
   bool move(std::string_view text, int line) {
     if (plies() >= MAX_RECORD_PLIES)
       return fail(line, "more than " + std::to_string(MAX_RECORD_PLIES) + " moves");
-    Refusal r;
-    if (text == "pass") {
-      r = game_.pass();
-    } else if (const size_t tilde = text.find('~'); tilde != std::string_view::npos) {
-      const std::optional<int> from = cell_number(text.substr(0, tilde));
-      const std::optional<int> to = cell_number(text.substr(tilde + 1));
-      if (!from || !to) return fail(line, quoted(text) + " is not a move: a free move is FROM~TO, cells 1 to 121");
-      r = game_.free_move(*from, *to);
-    } else {
-      std::vector<int8_t> path;
-      std::optional<int> from;
-      size_t start = 0;
-      for (;;) {
-        const size_t dash = text.find('-', start);
-        const std::optional<int> cell =
-            cell_number(text.substr(start, dash == std::string_view::npos ? dash : dash - start));
-        if (!cell || path.size() > NUM_CELLS)
-          return fail(line, quoted(text) + " is not a move: expected holes 1 to 121 joined by '-', or 'pass'");
-        if (!from)
-          from = cell;
-        else
-          path.push_back(static_cast<int8_t>(*cell));
-        if (dash == std::string_view::npos) break;
-        start = dash + 1;
-      }
-      if (path.empty())
-        return fail(line, quoted(text) + " is not a move: expected holes 1 to 121 joined by '-', or 'pass'");
-      r = game_.play_path(*from, path);
-    }
+    GameMove m;
+    NotationFault fault;
+    if (!parse_move(text, m, fault)) return fail(line, fault.message());
+    const Refusal r = play_move(game_, m);
     if (r != Refusal::None)
       return fail(line, "move " + std::to_string(plies() + 1) + " " + quoted(text) + ": " + refusal_text(r));
     return true;
@@ -363,16 +298,11 @@ bool take_tags(const std::vector<Tag>& tags, RecordTags& out, GameTags& game_tag
         break;
       }
       case TagName::Position: {
-        const size_t space = v.rfind(' ');
         Board board{};
-        std::string why;
-        if (space == std::string_view::npos)
-          return fail("Position value " + quoted(v) + " lacks the side to move: expected \"<121 characters> <side>\"");
-        if (!parse_board_text(v.substr(0, space), board, why)) return fail("Position: " + why);
-        const std::optional<int> side = small_number(v.substr(space + 1), 1);
-        if (!side || *side < 1 || *side > 4)
-          return fail("Position side " + quoted(v.substr(space + 1)) + " is not a player 1 to 4");
-        game_tags.position = std::make_pair(board, *side);
+        int side = 0;
+        NotationFault fault;
+        if (!parse_position_text(v, board, side, fault)) return fail("Position: " + fault.message());
+        game_tags.position = std::make_pair(board, side);
         game_tags.position_line = tag.line;
         break;
       }
@@ -422,7 +352,7 @@ std::string write_record(const Game& game, const RecordTags& tags) {
   tag("Mode", mode_text(mode));
   tag("Result", result_text(result));
   if (!game.from_start_layout())
-    tag("Position", board_text(game.board_at(0)) + " " + std::to_string(game.side_at(0)));
+    tag("Position", position_text(game.board_at(0), game.side_at(0)));
   out += '\n';
 
   // The moves, wrapped; a group's number stays with its first move.
@@ -449,6 +379,12 @@ std::string write_record(const Game& game, const RecordTags& tags) {
 bool read_record(std::string_view text, Game& out, RecordTags& tags, RecordError& error, bool default_near_jump) {
   if (text.size() > MAX_RECORD_BYTES) {
     error = {0, "the record is larger than " + std::to_string(MAX_RECORD_BYTES >> 20) + " MiB"};
+    return false;
+  }
+  std::string problem;
+  int bad_line = 0;
+  if (!check_utf8_text(text, problem, bad_line)) {
+    error = {bad_line, "the record is not UTF-8 text" + problem};
     return false;
   }
   std::vector<Tag> tag_lines;
@@ -497,34 +433,15 @@ bool read_record(std::string_view text, Game& out, RecordTags& tags, RecordError
   return true;
 }
 
-namespace {
-
-// A message of the file layer with the path quoted, so it stays on one line.
-std::string with_quoted_path(std::string message, const std::string& path) {
-  const size_t at = message.find(path);
-  if (!path.empty() && at != std::string::npos) message.replace(at, path.size(), quoted_input(path));
-  return message;
-}
-
-}  // namespace
-
 bool save_record_file(const std::string& path, const Game& game, const RecordTags& tags, std::string& error) {
-  std::string why;
-  if (write_file_atomically(path, write_record(game, tags), why)) return true;
-  error = with_quoted_path(why, path);
-  return false;
+  return write_file_atomically(path, write_record(game, tags), error);
 }
 
 bool load_record_file(const std::string& path, Game& out, RecordTags& tags, RecordError& error,
                       bool default_near_jump) {
   std::string text, why;
-  bool truncated = false;
-  if (!read_file_prefix(path, MAX_RECORD_BYTES, text, truncated, why)) {
-    error = {0, with_quoted_path(why, path)};
-    return false;
-  }
-  if (truncated) {
-    error = {0, quoted_input(path) + " is larger than " + std::to_string(MAX_RECORD_BYTES >> 20) + " MiB"};
+  if (!read_text_file(path, MAX_RECORD_BYTES, text, why)) {
+    error = {0, why};
     return false;
   }
   return read_record(text, out, tags, error, default_near_jump);

@@ -82,8 +82,8 @@ std::string obstacle(const std::string& path) {
   return "";
 }
 
-// Control characters (from folder names, say) escaped, so that a status-bar
-// message stays on one line.
+// Control characters and bytes that are not UTF-8 (from folder names, say)
+// escaped, so that a status-bar message stays on one line of valid UTF-8.
 std::string one_line(std::string_view text) {
   std::string out;
   for (char ch : text) {
@@ -95,7 +95,7 @@ std::string one_line(std::string_view text) {
       out += ch;
     }
   }
-  return out;
+  return valid_utf8(out);
 }
 
 }  // namespace

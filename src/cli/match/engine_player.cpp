@@ -98,7 +98,7 @@ class EnginePlayer : public Player {
         continue;
       }
       if (words[0] != "bestmove") continue;
-      reply.detail = line;
+      reply.detail = valid_utf8(std::string_view(line).substr(0, QUOTE_LIMIT));
       std::string error;
       if (words.size() < 2 || !parse_path(words[1], reply.move, error)) {
         reply.status = MoveReply::Status::BadReply;

@@ -1,29 +1,33 @@
 #include "cli/match/openings.h"
 
-#include <fstream>
+#include <string_view>
 
 #include "cli/match/player.h"
 #include "cli/protocol.h"
+#include "util/atomic_file.h"
 #include "util/text.h"
 
 namespace qingshi::cli {
 
 bool read_openings(const std::string& path, int mode, bool near_jump, std::vector<Opening>& out,
                    std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = "cannot read openings file " + quoted_input(path);
+  std::string text, why;
+  if (!read_text_file(path, MAX_OPENINGS_BYTES, text, why)) {
+    error = "cannot read openings file: " + why;
     return false;
   }
   std::vector<Opening> openings;
-  std::string line;
+  std::string_view rest = text;
   int number = 0;
-  while (std::getline(in, line)) {
+  while (!rest.empty()) {
+    const size_t nl = rest.find('\n');
+    std::string_view line = rest.substr(0, nl);
+    rest.remove_prefix(nl == std::string_view::npos ? rest.size() : nl + 1);
     ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     std::vector<std::string_view> words = split_words(line);
     if (words.empty() || words[0][0] == '#') continue;
-    const std::string where = quoted_input(path) + " line " + std::to_string(number) + ": ";
+    const std::string where = quoted_path(path) + " line " + std::to_string(number) + ": ";
     PositionSpec spec;
     Opening opening;
     if (!parse_position_spec(words, spec, error) || !build_game(spec, near_jump, opening.game, error)) {
@@ -39,15 +43,11 @@ bool read_openings(const std::string& path, int mode, bool near_jump, std::vecto
       error = where + "the game is already over (" + result_text(opening.game.result()) + ")";
       return false;
     }
-    opening.label = path + ":" + std::to_string(number);
+    opening.label = valid_utf8(path) + ":" + std::to_string(number);
     openings.push_back(std::move(opening));
   }
-  if (in.bad()) {
-    error = "cannot read openings file " + quoted_input(path);
-    return false;
-  }
   if (openings.empty()) {
-    error = "openings file " + quoted_input(path) + " holds no position";
+    error = "openings file " + quoted_path(path) + " holds no position";
     return false;
   }
   out = std::move(openings);

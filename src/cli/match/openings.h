@@ -2,6 +2,7 @@
 // played from the start layout, or the start layout itself.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,7 +16,10 @@ struct Opening {
   std::string label;  // "file.txt:12", "random 7", "start"
 };
 
-// Reads an openings file: one position a line, written as after the
+// Openings files longer than this are refused unread.
+constexpr size_t MAX_OPENINGS_BYTES = size_t{4} << 20;
+
+// Reads an openings file (a regular file of UTF-8 text, see read_text_file): one position a line, written as after the
 // protocol's `position` word: `startpos [moves ...]`, `start4 [moves ...]`
 // or `cells <121 characters> side S [moves ...]`. Blank lines and lines
 // starting with '#' are skipped. Every position is checked by the game

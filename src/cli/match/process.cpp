@@ -3,9 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <mutex>
@@ -18,7 +23,8 @@ namespace qingshi::cli {
 
 namespace {
 
-// A line longer than this is cut and returned in pieces.
+// A line longer than this is cut: its first MAX_LINE bytes are returned and
+// the rest is dropped unkept.
 constexpr size_t MAX_LINE = 1 << 20;
 
 int64_t now_ms() {
@@ -26,7 +32,133 @@ int64_t now_ms() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The process groups of the running children, for end_all_children(); 0
+// marks a free slot. Lock-free, so a signal handler can read it.
+constexpr int MAX_GROUPS = 1024;
+std::atomic<pid_t> running_groups[MAX_GROUPS];
+
+void add_group(pid_t pid) {
+  for (auto& slot : running_groups) {
+    pid_t free = 0;
+    if (slot.compare_exchange_strong(free, pid)) return;
+  }
+}
+
+void remove_group(pid_t pid) {
+  for (auto& slot : running_groups) {
+    pid_t mine = pid;
+    if (slot.compare_exchange_strong(mine, 0)) return;
+  }
+}
+
+// The parent's pid from the text of /proc/PID/stat ("pid (name) S ppid ..."),
+// or -1. The name may hold spaces and parentheses: the last ')' ends it.
+long parent_of_stat(const char* text, ssize_t size) {
+  ssize_t close = -1;
+  for (ssize_t i = 0; i < size; ++i)
+    if (text[i] == ')') close = i;
+  if (close < 0 || close + 4 >= size) return -1;
+  ssize_t i = close + 2;  // the state letter
+  while (i < size && text[i] != ' ') ++i;
+  ++i;
+  long ppid = 0;
+  bool any = false;
+  for (; i < size && text[i] >= '0' && text[i] <= '9'; ++i) {
+    ppid = ppid * 10 + (text[i] - '0');
+    any = true;
+  }
+  return any ? ppid : -1;
+}
+
+// Kills every process whose parent is this one, with its group when it leads
+// one; with only raw system calls (async-signal-safe). The number killed.
+int kill_own_children() {
+  const int dir = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return 0;
+  const pid_t self = ::getpid();
+  int killed = 0;
+  alignas(8) char entries[4096];
+  for (;;) {
+    const long n = ::syscall(SYS_getdents64, dir, entries, sizeof entries);
+    if (n <= 0) break;
+    for (long at = 0; at < n;) {
+      // struct linux_dirent64: ino (8), off (8), reclen (2), type (1), name
+      unsigned short reclen;
+      std::memcpy(&reclen, entries + at + 16, sizeof reclen);
+      const char* name = entries + at + 19;
+      at += reclen;
+      long pid = 0;
+      bool digits = *name != 0;
+      for (const char* c = name; *c && digits; ++c) {
+        digits = *c >= '0' && *c <= '9';
+        pid = pid * 10 + (*c - '0');
+      }
+      if (!digits || pid == self) continue;
+      char path[64] = "/proc/";
+      size_t len = 6;
+      for (const char* c = name; *c && len < 50; ++c) path[len++] = *c;
+      std::memcpy(path + len, "/stat", 6);
+      const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      char text[512];
+      const ssize_t got = ::read(fd, text, sizeof text);
+      ::close(fd);
+      if (got <= 0 || parent_of_stat(text, got) != self) continue;
+      ::kill(-static_cast<pid_t>(pid), SIGKILL);
+      ::kill(static_cast<pid_t>(pid), SIGKILL);
+      ++killed;
+    }
+  }
+  ::close(dir);
+  return killed;
+}
+
+void on_signal(int sig) {
+  end_all_children();
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigaction(sig, &dfl, nullptr);
+  ::raise(sig);
+}
+
 }  // namespace
+
+void end_all_children() {
+  const int saved_errno = errno;
+  for (auto& slot : running_groups) {
+    const pid_t pid = slot.load();
+    if (pid > 0) {
+      ::kill(-pid, SIGKILL);
+      ::kill(pid, SIGKILL);
+    }
+  }
+  // Children killed above hand their own children (those that left the
+  // group) to this process as they die: sweep until none is left, for at
+  // most about two seconds.
+  for (int round = 0; round < 200; ++round) {
+    kill_own_children();
+    bool left = false;
+    for (;;) {
+      const pid_t r = ::waitpid(-1, nullptr, WNOHANG);
+      if (r > 0) continue;
+      left = r == 0;  // children that have not ended yet; -1: none at all
+      break;
+    }
+    if (!left) break;
+    const timespec pause{0, 10 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+  }
+  errno = saved_errno;
+}
+
+void guard_children() {
+  ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+  struct sigaction sa {};
+  sa.sa_handler = on_signal;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&sa.sa_mask, sig);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
 
 bool split_command(const std::string& text, std::vector<std::string>& argv, std::string& error) {
   argv.clear();
@@ -141,9 +273,12 @@ bool ChildProcess::start(const std::vector<std::string>& argv, std::string& erro
   } while (n < 0 && errno == EINTR);
   ::close(exec_error[0]);
   pid_ = pid;
+  add_group(pid);
   in_fd_ = to_child[1];
   out_fd_ = from_child[0];
   buffer_.clear();
+  searched_ = 0;
+  skipping_ = false;
   eof_ = false;
   if (n == static_cast<ssize_t>(sizeof child_errno)) {
     kill();
@@ -171,11 +306,23 @@ bool ChildProcess::write_line(const std::string& line) {
 ChildProcess::Read ChildProcess::read_line(std::string& line, int timeout_ms) {
   const int64_t deadline = now_ms() + timeout_ms;
   while (true) {
-    size_t nl = buffer_.find('\n');
-    if (nl != std::string::npos || buffer_.size() >= MAX_LINE) {
-      size_t len = nl != std::string::npos ? nl : MAX_LINE;
+    size_t nl = buffer_.find('\n', searched_);
+    searched_ = nl == std::string::npos ? buffer_.size() : 0;
+    if (skipping_) {  // the rest of a line that was cut
+      buffer_.erase(0, nl == std::string::npos ? buffer_.size() : nl + 1);
+      searched_ = 0;
+      if (nl == std::string::npos) {
+        if (eof_ || out_fd_ < 0) return Read::Eof;
+      } else {
+        skipping_ = false;
+        continue;
+      }
+    } else if (nl != std::string::npos || buffer_.size() >= MAX_LINE) {
+      size_t len = nl != std::string::npos ? std::min(nl, MAX_LINE) : MAX_LINE;
       line.assign(buffer_, 0, len);
-      buffer_.erase(0, nl != std::string::npos ? len + 1 : len);
+      buffer_.erase(0, nl != std::string::npos ? nl + 1 : len);
+      skipping_ = nl == std::string::npos;
+      searched_ = 0;
       if (!line.empty() && line.back() == '\r') line.pop_back();
       return Read::Line;
     }
@@ -247,10 +394,13 @@ void ChildProcess::kill() {
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
+    remove_group(pid_);
     pid_ = -1;
   }
   close_fds();
   buffer_.clear();
+  searched_ = 0;
+  skipping_ = false;
   eof_ = false;
 }
 

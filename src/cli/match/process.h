@@ -16,6 +16,18 @@ namespace qingshi::cli {
 // `error` set on an unterminated quote or a trailing backslash.
 bool split_command(const std::string& text, std::vector<std::string>& argv, std::string& error);
 
+// Ends every child process this program started through ChildProcess, each
+// with its process group, then every descendant that was handed to this
+// process (see guard_children) and is still running, and reaps them.
+// Async-signal-safe: a signal handler may call it.
+void end_all_children();
+
+// Makes this process a child subreaper, so that descendants that left their
+// process group (setsid) come to it when their parent ends, and installs
+// handlers for SIGINT, SIGTERM and SIGHUP that end_all_children() and then
+// end the program by the same signal. For commands that start engines.
+void guard_children();
+
 class ChildProcess {
  public:
   ChildProcess() = default;
@@ -35,7 +47,7 @@ class ChildProcess {
 
   enum class Read : uint8_t { Line, Eof, Timeout };
   // The next line of the child's output (without its newline), waiting at
-  // most `timeout_ms`. Eof: the child closed its output (it has exited or is
+  // most `timeout_ms`. A line over 1 MiB is cut there and its rest dropped. Eof: the child closed its output (it has exited or is
   // exiting).
   Read read_line(std::string& line, int timeout_ms);
 
@@ -53,6 +65,8 @@ class ChildProcess {
   int in_fd_ = -1;   // the child's standard input
   int out_fd_ = -1;  // the child's standard output
   std::string buffer_;
+  size_t searched_ = 0;    // buffer_ holds no newline before this
+  bool skipping_ = false;  // dropping the rest of a line that was cut
   bool eof_ = false;
 };
 

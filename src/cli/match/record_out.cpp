@@ -56,7 +56,9 @@ void RecordOut::write(const GameOutcome& o, const MatchConfig& config, const std
   if (o.game.result() == Result::None) tags.result = o.result;
   std::string text = write_record(o.game, tags);
   // How it ended, as a comment; braces in it would end the comment early.
-  std::string reason = "ending: " + std::string(ending_name(o.ending)) + ", " + o.reason;
+  // Quoted input in it is short and escaped already; the rest (names) is
+  // made valid UTF-8 so the record reads back.
+  std::string reason = valid_utf8("ending: " + std::string(ending_name(o.ending)) + ", " + o.reason);
   for (char& ch : reason)
     if (ch == '{' || ch == '}') ch = ch == '{' ? '(' : ')';
   text += "{" + reason + "}\n";
