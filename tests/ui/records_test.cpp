@@ -350,7 +350,9 @@ class RecordsTest : public QObject {
     QTest::newRow("tag not closed") << QByteArray("[Event \"x\n")
                                     << "line 1: value of tag 'Event' not closed";
     QTest::newRow("comment not closed") << QByteArray("1. 116-105 {open\n") << "line 1: comment not closed";
-    QTest::newRow("bytes") << QByteArray("\x01\xff\xfe", 3) << "line 1: '\\x01";
+    QTest::newRow("bytes") << QByteArray("\x01\xff\xfe", 3) << "is not UTF-8 text: line 1 holds the byte \\xff";
+    QTest::newRow("UTF-16") << QByteArray("\xff\xfe[\0E\0", 6)
+                            << "is not UTF-8 text (it starts with a UTF-16 little-endian byte-order mark)";
     QTest::newRow("no file") << QByteArray() << "cannot open";
   }
   void badRecordsLeaveTheGame() {
