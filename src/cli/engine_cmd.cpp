@@ -82,6 +82,11 @@ class Session : public ProgressSink {
     return true;
   }
 
+  // Answers a line over MAX_LINE_BYTES, which was skipped unkept.
+  void line_too_long() {
+    error("line too long (the limit is " + std::to_string(MAX_LINE_BYTES) + " bytes); it is ignored");
+  }
+
   // Stops a running search and waits for its bestmove.
   void end_search() {
     stop();
@@ -108,14 +113,6 @@ class Session : public ProgressSink {
 
  private:
   void error(const std::string& message) { out_.line("info string error: " + valid_utf8(message)); }
-
- public:
-  // A line over MAX_LINE_BYTES, skipped unread.
-  void line_too_long() {
-    error("line too long (the limit is " + std::to_string(MAX_LINE_BYTES) + " bytes); it is ignored");
-  }
-
- private:
 
   void identify() {
     out_.line("id name Qingshi Checkers 2.1");
