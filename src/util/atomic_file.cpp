@@ -190,9 +190,9 @@ bool write_file_atomically(const std::string& path, std::string_view text, std::
   }
   if (!ok) {
     if (!named.empty()) ::unlink(named.c_str());
-    error = describe((wrote == TempWrite::Done ? "cannot write " : "cannot write a file beside ") +
-                         quoted_path(path),
-                     err);
+    error = describe(
+        (wrote == TempWrite::Done ? "cannot write " : "cannot write a file beside ") + quoted_path(path),
+        err);
     return false;
   }
   // The new name on disk too.
