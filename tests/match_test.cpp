@@ -211,12 +211,23 @@ TEST(Openings, FileOfPositions) {
       {"startpos\nstart4\n", "line 2: a 2v2 position in a 1v1 match"},
       {"startpos\nmidgame\n", "line 2: position needs startpos, start4 or cells, got 'midgame'"},
       {"# nothing\n", "holds no position"},
+      // Read as records are: UTF-8 text only, and the faults quoted short.
+      {std::string("\xFF\xFEs\0t\0", 6), "is not UTF-8 text (it starts with a UTF-16 little-endian byte-order mark)"},
+      {"startpos\n# caf\xE9\n", "is not UTF-8 text: line 2 holds the byte \\xe9"},
+      {"startpos moves " + std::string(100000, 'x') + "\n", "line 1: position: '" + std::string(64, 'x') + "'\u2026"},
   };
   for (const auto& [text, expected] : bad) {
     TempFile f(text);
     EXPECT_FALSE(read_openings(f.path(), MODE_1V1, false, openings, error)) << text;
     EXPECT_NE(error.find(expected), std::string::npos) << error;
+    EXPECT_LT(error.size(), 400u);
   }
+  // A UTF-8 byte-order mark is fine.
+  TempFile with_bom("\xEF\xBB\xBFstartpos moves 116-103\n");
+  ASSERT_TRUE(read_openings(with_bom.path(), MODE_1V1, false, openings, error)) << error;
+  EXPECT_EQ(openings.size(), 1u);
+  EXPECT_FALSE(read_openings("/dev/zero", MODE_1V1, false, openings, error));
+  EXPECT_NE(error.find("'/dev/zero' is not a regular file"), std::string::npos) << error;
   EXPECT_FALSE(read_openings("/nonexistent/openings.txt", MODE_1V1, false, openings, error));
   EXPECT_NE(error.find("cannot read openings file"), std::string::npos);
 }

@@ -83,6 +83,11 @@ class Session {
     return true;
   }
 
+  // Answers a line over MAX_LINE_BYTES, which was skipped unkept.
+  void line_too_long() {
+    error("line too long (the limit is " + std::to_string(MAX_LINE_BYTES) + " bytes); it is ignored");
+  }
+
   // Stops a running search and waits for its bestmove.
   void end_search() {
     stop();
@@ -100,12 +105,6 @@ class Session {
                   static_cast<unsigned long long>(info.nodes), static_cast<unsigned long long>(info.nps),
                   info.time_ms);
     out_.line(pv.empty() ? std::string(head) : std::string(head) + " pv " + pv);
-  }
-
- public:
-  // A line over MAX_LINE_BYTES, skipped unread.
-  void line_too_long() {
-    error("line too long (the limit is " + std::to_string(MAX_LINE_BYTES) + " bytes); it is ignored");
   }
 
  private:

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "cli/commands.h"
+#include "game/notation.h"
 #include "game/record.h"
 #include "util/text.h"
 

@@ -80,20 +80,14 @@ std::string temp_name(const std::string& target) {
   return target + TEMP_MARK + suffix;
 }
 
-// The data in an unnamed file of `folder`, or in a named temporary when the
-// file system has no unnamed files. Sets `named` to the name it got; -1 on
-// failure with errno set.
-int open_temp(const std::string& folder, const std::string& target, std::string& named) {
-  named.clear();
-  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  if (fd >= 0) return fd;
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
+// A named temporary beside `target`: its descriptor and name, or -1.
+int open_named_temp(const std::string& target, std::string& named) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = temp_name(target);
-    const int named_fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-    if (named_fd >= 0) {
+    const int fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
       named = std::move(name);
-      return named_fd;
+      return fd;
     }
     if (errno != EEXIST) return -1;
   }
@@ -112,6 +106,49 @@ bool name_temp(int fd, const std::string& target, std::string& named) {
     if (errno != EEXIST) return false;
   }
   return false;
+}
+
+enum class TempWrite { Done, Failed, CannotName };
+
+// Writes `text` with `mode` to a temporary beside `target`, flushed to disk
+// and named; `named` gets the name. The data goes to an unnamed file first
+// when `unnamed` and the file system has them. Failed: `err` says why and
+// nothing is left. CannotName: an unnamed file could not be given a name
+// (no /proc, say); nothing is left.
+TempWrite write_temp(const std::string& folder, const std::string& target, std::string_view text, mode_t mode,
+                     bool unnamed, std::string& named, int& err) {
+  named.clear();
+  int fd = unnamed ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1;
+  if (fd < 0 && unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    err = errno;
+    return TempWrite::Failed;
+  }
+  if (fd < 0) fd = open_named_temp(target, named);
+  if (fd < 0) {
+    err = errno;
+    return TempWrite::Failed;
+  }
+  ::fchmod(fd, mode);
+  bool ok = write_all(fd, text);
+  err = errno;
+  if (ok && ::fsync(fd) != 0) {
+    ok = false;
+    err = errno;
+  }
+  bool cannot_name = false;
+  if (ok && named.empty() && !name_temp(fd, target, named)) {
+    ok = false;
+    cannot_name = true;
+    err = errno;
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok) return TempWrite::Done;
+  if (!named.empty()) ::unlink(named.c_str());
+  named.clear();
+  return cannot_name ? TempWrite::CannotName : TempWrite::Failed;
 }
 
 }  // namespace
@@ -140,35 +177,22 @@ bool write_file_atomically(const std::string& path, std::string_view text, std::
   }
   const std::string folder = folder_of(target);
   remove_stale_temps(folder, name_of(target));
-  std::string named;
-  const int fd = open_temp(folder, target, named);
-  if (fd < 0) {
-    error = describe("cannot create a file beside " + quoted_path(path), errno);
-    return false;
-  }
   // A new file gets the usual 0644; a replaced one keeps its permissions.
-  ::fchmod(fd, exists ? (old.st_mode & 07777) : 0644);
-  bool ok = write_all(fd, text);
-  int err = errno;
-  if (ok && ::fsync(fd) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && named.empty() && !name_temp(fd, target, named)) {
-    ok = false;
-    err = errno;
-  }
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
+  const mode_t mode = exists ? (old.st_mode & 07777) : 0644;
+  std::string named;
+  int err = 0;
+  TempWrite wrote = write_temp(folder, target, text, mode, true, named, err);
+  if (wrote == TempWrite::CannotName) wrote = write_temp(folder, target, text, mode, false, named, err);
+  bool ok = wrote == TempWrite::Done;
   if (ok && ::rename(named.c_str(), target.c_str()) != 0) {
     ok = false;
     err = errno;
   }
   if (!ok) {
     if (!named.empty()) ::unlink(named.c_str());
-    error = describe("cannot write " + quoted_path(path), err);
+    error = describe(
+        (wrote == TempWrite::Done ? "cannot write " : "cannot write a file beside ") + quoted_path(path),
+        err);
     return false;
   }
   // The new name on disk too.

@@ -83,11 +83,21 @@ std::string quoted_input(std::string_view text, size_t limit) {
       piece = text.substr(0, n);
     } else {
       switch (c) {
-        case '\n': piece = "\\n"; break;
-        case '\r': piece = "\\r"; break;
-        case '\t': piece = "\\t"; break;
-        case '\\': piece = "\\\\"; break;
-        case '\'': piece = "\\'"; break;
+        case '\n':
+          piece = "\\n";
+          break;
+        case '\r':
+          piece = "\\r";
+          break;
+        case '\t':
+          piece = "\\t";
+          break;
+        case '\\':
+          piece = "\\\\";
+          break;
+        case '\'':
+          piece = "\\'";
+          break;
         default:
           if (c < 0x20 || c == 0x7F)
             append_hex(piece, c);

@@ -2,6 +2,7 @@
 // bad records and bad pasted positions leaving the game as it was, copy and
 // paste of positions, the move list, the hint, the last move's path on the
 // picture and the move animation.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QClipboard>
@@ -350,7 +351,9 @@ class RecordsTest : public QObject {
     QTest::newRow("tag not closed") << QByteArray("[Event \"x\n")
                                     << "line 1: value of tag 'Event' not closed";
     QTest::newRow("comment not closed") << QByteArray("1. 116-105 {open\n") << "line 1: comment not closed";
-    QTest::newRow("bytes") << QByteArray("\x01\xff\xfe", 3) << "line 1: '\\x01";
+    QTest::newRow("bytes") << QByteArray("\x01\xff\xfe", 3) << "is not UTF-8 text: line 1 holds the byte \\xff";
+    QTest::newRow("UTF-16") << QByteArray("\xff\xfe[\0E\0", 6)
+                            << "is not UTF-8 text (it starts with a UTF-16 little-endian byte-order mark)";
     QTest::newRow("no file") << QByteArray() << "cannot open";
   }
   void badRecordsLeaveTheGame() {
@@ -373,6 +376,16 @@ class RecordsTest : public QObject {
     QVERIFY(shown() == before);
     QCOMPARE(cmd("ActUndo")->isEnabled(), undo);
     QVERIFY(!board()->animating());
+  }
+
+  // A FIFO named as a record is refused at once, not opened and waited on.
+  void fifoIsRefusedAtOnce() {
+    open_window();
+    const QString path = file("f.qsg");
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QVERIFY(!w->open_game_file(path));
+    const QString shown_message = take_message();
+    QVERIFY2(shown_message.contains("f.qsg' is not a regular file"), qPrintable(shown_message));
   }
 
   // A record that cannot be written gets a message; the old file stays.

@@ -8,6 +8,7 @@
 #include "cli/match/player.h"
 #include "cli/match/process.h"
 #include "game/game.h"
+#include "game/notation.h"
 #include "util/text.h"
 
 namespace qingshi::cli {
@@ -241,10 +242,7 @@ std::string position_command(const Game& game) {
   if (game.from_start_layout()) {
     out += game.mode() == MODE_2V2 ? "start4" : "startpos";
   } else {
-    out += "cells ";
-    const Board& b = game.board_at(0);
-    for (int c = 1; c <= NUM_CELLS; ++c) out += static_cast<char>('0' + b[c]);
-    out += " side " + std::to_string(game.side_at(0));
+    out += "cells " + board_text(game.board_at(0)) + " side " + std::to_string(game.side_at(0));
   }
   if (game.ply() > 0) {
     out += " moves";

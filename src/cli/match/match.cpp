@@ -171,7 +171,7 @@ class MatchRun {
     auto forfeit = [&](int player, int side, Ending ending, const std::string& why) {
       o.result = forfeit_result(mode, side);
       o.ending = ending;
-      o.reason = config_.players[player].name + " forfeits: " + why;
+      o.reason = valid_utf8(config_.players[player].name) + " forfeits: " + why;
     };
 
     for (int i = 0; i < 2; ++i) {
