@@ -199,7 +199,7 @@ inline constexpr std::array<int8_t, 5> next_player = {0, 3, 4, 2, 1};
 // The player after p (a player of the mode) in the turn order of `mode`.
 constexpr int player_after(int game_mode, int p) {
   if (game_mode == MODE_1V1) return 3 - p;
-  if (game_mode == MODE_2V2) return next_player[p];
+  if (game_mode == MODE_2V2 && p >= 1 && p <= 4) return next_player[static_cast<std::size_t>(p)];
   int at = 0;
   while (at < 6 && TURN_CYCLE[static_cast<std::size_t>(at)] != p) ++at;
   for (int i = 1; i <= 6; ++i) {

@@ -143,7 +143,8 @@ bool MultiSearch::set_game(const Board& board, int mode, int side, bool near_jum
     if (plays_in(mode, p)) players_[player_count_++] = p;
   const CellTable& base = base_progress(MODE_1V1, near_jump);
   for (int p = 1; p <= 6; ++p) {
-    next_[p] = player_after(mode, p);
+    next_[p] = plays_in(mode, p) ? player_after(mode, p) : 0;
+    opposite_in_game_[p] = plays_in(mode, opposite_player(p)) ? opposite_player(p) : 0;
     const int zone = player_zone[p];
     target_zone_[p] = (zone + 3) % 6;
     // The table of player 1 (top to bottom) turned so that its top lies on
@@ -203,7 +204,7 @@ void MultiSearch::sort_moves(MoveRec* moves, int n, uint64_t key) const {
         moves[i].order = TT_MOVE_ORDER;
         break;
       }
-  std::stable_sort(moves, moves + n, [](const MoveRec& a, const MoveRec& b) { return a.order > b.order; });
+  std::sort(moves, moves + n, [](const MoveRec& a, const MoveRec& b) { return a.order > b.order; });
 }
 
 int MultiSearch::make(const MoveRec& m) {
@@ -219,8 +220,8 @@ int MultiSearch::make(const MoveRec& m) {
   if (finished(p)) return p;
   // A move into one's own corner can complete the opposite player's blocked
   // target.
-  const int opp = opposite_player(p);
-  if (cell_zone[t] == player_zone[p] && plays_in(mode_, opp) && finished(opp)) return opp;
+  const int opp = opposite_in_game_[p];
+  if (opp != 0 && cell_zone[t] == player_zone[p] && finished(opp)) return opp;
   return 0;
 }
 
@@ -512,7 +513,7 @@ MultiResult MultiSearch::search(const MultiLimits& limits) {
   const int n = generate(root_, moves);
   if (n == 0) return result;  // a pass
   path_[0] = key_ ^ keys().side[root_];
-  std::stable_sort(moves, moves + n, [](const MoveRec& a, const MoveRec& b) { return a.order > b.order; });
+  std::sort(moves, moves + n, [](const MoveRec& a, const MoveRec& b) { return a.order > b.order; });
   result.best = MultiMove{moves[0].from, moves[0].to};
 
   for (int depth = 1; depth <= max_depth; ++depth) {
@@ -529,7 +530,7 @@ MultiResult MultiSearch::search(const MultiLimits& limits) {
     result.elapsed_ms = now_ms() - start_ms_;
     if (info_) info_(result);
     // The scores of this depth order the next one, best first.
-    std::stable_sort(moves, moves + n, [](const MoveRec& a, const MoveRec& b) { return a.order > b.order; });
+    std::sort(moves, moves + n, [](const MoveRec& a, const MoveRec& b) { return a.order > b.order; });
     if (score > WIN_MARK || score < -WIN_MARK) break;
     if (time_ms_ != 0 && (now_ms() - start_ms_) * 2 >= time_ms_) break;
   }

@@ -134,6 +134,7 @@ class MultiSearch {
   int players_[6] = {};
   int player_count_ = 0;
   int next_[7] = {};
+  int opposite_in_game_[7] = {};  // the opposite player when it plays, else 0
   int target_zone_[7] = {};
   int8_t pieces_[7][10] = {};
   int sum_[7] = {};

@@ -75,8 +75,7 @@ Result result_of(const Board& board, int mode, int last_mover) {
   }
   // A move into one's own start triangle can complete another's blocked
   // target, so every player is looked at, the mover first.
-  if (!plays_in(mode, last_mover)) return Result::None;
-  int p = last_mover;
+  int p = plays_in(mode, last_mover) ? last_mover : player_after(mode, 1);
   for (int i = 0; i < player_count(mode); ++i, p = player_after(mode, p))
     if (has_finished(board, p)) return win_of(p);
   return Result::None;
