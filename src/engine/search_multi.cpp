@@ -196,7 +196,7 @@ int MultiSearch::generate(int player, MoveRec* out) const {
   return n;
 }
 
-void MultiSearch::sort_moves(MoveRec* moves, int n, uint64_t key) const {
+void MultiSearch::mark_table_move(MoveRec* moves, int n, uint64_t key) const {
   TTEntry e;
   if (tt_.probe(static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key), e) && e.from != 0)
     for (int i = 0; i < n; ++i)
@@ -204,7 +204,21 @@ void MultiSearch::sort_moves(MoveRec* moves, int n, uint64_t key) const {
         moves[i].order = TT_MOVE_ORDER;
         break;
       }
-  std::sort(moves, moves + n, [](const MoveRec& a, const MoveRec& b) { return a.order > b.order; });
+}
+
+// Puts the move to try i-th in place: the first few by picking the best of
+// the rest (most nodes are cut after one or two moves), then the remainder
+// sorted at once.
+void MultiSearch::pick(MoveRec* moves, int i, int n) {
+  constexpr int PICKED = 3;
+  if (i < PICKED) {
+    int best = i;
+    for (int k = i + 1; k < n; ++k)
+      if (moves[k].order > moves[best].order) best = k;
+    std::swap(moves[i], moves[best]);
+  } else if (i == PICKED) {
+    std::sort(moves + i, moves + n, [](const MoveRec& a, const MoveRec& b) { return a.order > b.order; });
+  }
 }
 
 int MultiSearch::make(const MoveRec& m) {
@@ -318,12 +332,13 @@ int MultiSearch::brs(int depth, int alpha, int beta, bool root_to_move, int ply)
       if (players_[i] != root_) n += generate(players_[i], moves + n);
   }
   if (n == 0) return brs(depth - 1, alpha, beta, !root_to_move, ply + 1);  // a pass
-  sort_moves(moves, n, tkey);
+  mark_table_move(moves, n, tkey);
 
   const int alpha0 = alpha, beta0 = beta;
   int best = root_to_move ? -TT_NONE : TT_NONE;
   MoveRec best_move{};
   for (int i = 0; i < n; ++i) {
+    pick(moves, i, n);
     const MoveRec m = moves[i];
     const int winner = make(m);
     int score;
@@ -375,12 +390,13 @@ int MultiSearch::paranoid(int depth, int alpha, int beta, int side, int ply) {
   MoveRec* moves = &move_stack_[static_cast<size_t>(ply) * MAX_NODE_MOVES];
   const int n = generate(side, moves);
   if (n == 0) return paranoid(depth - 1, alpha, beta, next_[side], ply + 1);  // a pass
-  sort_moves(moves, n, tkey);
+  mark_table_move(moves, n, tkey);
 
   const int alpha0 = alpha, beta0 = beta;
   int best = maximise ? -TT_NONE : TT_NONE;
   MoveRec best_move{};
   for (int i = 0; i < n; ++i) {
+    pick(moves, i, n);
     const MoveRec m = moves[i];
     const int winner = make(m);
     int score;
@@ -426,11 +442,12 @@ void MultiSearch::maxn(int depth, int side, int ply, Scores& out) {
     maxn(depth - 1, next_[side], ply + 1, out);  // a pass
     return;
   }
-  sort_moves(moves, n, key ^ salt_);
+  mark_table_move(moves, n, key ^ salt_);
   Scores child;
   bool have = false;
   MoveRec best_move{};
   for (int i = 0; i < n; ++i) {
+    pick(moves, i, n);
     const MoveRec m = moves[i];
     const int winner = make(m);
     if (winner != 0) {

@@ -103,7 +103,9 @@ class MultiSearch {
 
   // Moves of `player` appended at `out`; their number.
   int generate(int player, MoveRec* out) const;
-  void sort_moves(MoveRec* moves, int n, uint64_t key) const;
+  // Raises the table's move of the position to the front of the order.
+  void mark_table_move(MoveRec* moves, int n, uint64_t key) const;
+  static void pick(MoveRec* moves, int i, int n);
   // Plays / takes back a move; make returns the player that has finished
   // with it (the mover first), or 0.
   int make(const MoveRec& m);
