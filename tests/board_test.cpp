@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "board/cells.h"
 
@@ -127,6 +128,62 @@ TEST(CellTables, ColoursAndTurnOrder) {
   }
   EXPECT_EQ(player_after(1, 1), 2);
   EXPECT_EQ(player_after(1, 2), 1);
+}
+
+TEST(CellTables, TurnOrderOfEveryMode) {
+  struct Case {
+    int mode;
+    std::vector<int> order;  // one round from player 2
+  };
+  const Case cases[] = {
+      {MODE_1V1, {2, 1}},      {MODE_2V2, {2, 4, 1, 3}},      {MODE_3P, {2, 6, 3}},
+      {MODE_4P, {2, 4, 1, 3}}, {MODE_6P, {2, 4, 6, 1, 3, 5}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(player_count(c.mode), static_cast<int>(c.order.size())) << c.mode;
+    int p = 2;
+    for (size_t i = 0; i < c.order.size(); ++i) {
+      EXPECT_EQ(p, c.order[i]) << "mode " << c.mode << " turn " << i;
+      EXPECT_TRUE(plays_in(c.mode, p));
+      p = player_after(c.mode, p);
+    }
+    EXPECT_EQ(p, 2) << "mode " << c.mode << " is back after one round";
+  }
+  EXPECT_FALSE(plays_in(MODE_3P, 1));
+  EXPECT_FALSE(plays_in(MODE_1V1, 3));
+  EXPECT_FALSE(is_mode(5));
+  EXPECT_FALSE(plays_in(MODE_6P, 7));
+}
+
+TEST(CellTables, ZonesOfThePlayers) {
+  // Top, bottom, upper left, lower right, lower left, upper right; each
+  // player's target is the opposite corner, the start of its opposite player.
+  const int zones[] = {0, 3, 1, 4, 2, 5};
+  for (int p = 1; p <= 6; ++p) {
+    EXPECT_EQ(player_zone[p], zones[p - 1]);
+    for (int8_t c : start_cells[p]) EXPECT_EQ(cell_zone[c], zones[p - 1]) << "player " << p;
+    EXPECT_EQ(player_zone[opposite_player(p)], (zones[p - 1] + 3) % 6) << "player " << p;
+    EXPECT_EQ(opposite_player(opposite_player(p)), p);
+  }
+  EXPECT_EQ(start_cells[5].front(), 66);
+  EXPECT_EQ(start_cells[6].back(), 56);
+}
+
+TEST(CellTables, StartLayoutsOfTheMultiPlayerModes) {
+  for (int mode : {MODE_3P, MODE_4P, MODE_6P}) {
+    const Board b = start_board(mode);
+    for (int c = 1; c <= NUM_CELLS; ++c) {
+      const int z = cell_zone[c];
+      int owner = 0;
+      for (int p = 1; p <= 6; ++p)
+        if (plays_in(mode, p) && player_zone[p] == z) owner = p;
+      EXPECT_EQ(b[c], owner) << "mode " << mode << " cell " << c;
+    }
+  }
+  // Three players: every target starts empty.
+  const Board three = start_board(MODE_3P);
+  for (int p : {2, 3, 6})
+    for (int8_t c : start_cells[opposite_player(p)]) EXPECT_EQ(three[c], 0);
 }
 
 TEST(CellTables, StartLayouts) {

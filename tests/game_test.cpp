@@ -462,7 +462,7 @@ TEST(History, RuleChangeAndNewGameStartAfresh) {
 TEST(History, SetPositionValidation) {
   const Board start = start_board(MODE_1V1);
   Board bad_value = start;
-  bad_value[61] = 5;
+  bad_value[61] = 7;
   Board negative = start;
   negative[61] = -1;
   Board in_cell_zero = start;
@@ -482,7 +482,7 @@ TEST(History, SetPositionValidation) {
     const char* error_part;  // nullptr: accepted
   };
   const Case cases[] = {
-      {"a value of 5", bad_value, 2, "holds 5"},
+      {"a value of 7", bad_value, 2, "holds 7"},
       {"a negative value", negative, 2, "holds -1"},
       {"a piece on cell 0", in_cell_zero, 2, "cell 0"},
       {"a piece on cell 125", past_the_end, 2, "cell 125"},

@@ -1,13 +1,13 @@
 // Legal destinations: hand-worked positions (start layouts, corner limits,
 // jump chains, the longest jumps, blocked jumps), and a comparison with a
 // plain reference implementation of the rules on many random boards.
+#include "board/rules.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 #include <vector>
-
-#include "board/rules.h"
 
 namespace qingshi {
 namespace {
@@ -128,18 +128,17 @@ TEST(LegalDests, AgreeWithReferenceOnRandomBoards) {
     Board b{};
     int density = 10 + trial % 60;  // sparse to crowded boards
     for (int c = 1; c <= NUM_CELLS; ++c)
-      if (static_cast<int>(rng() % 100) < density) b[c] = static_cast<int8_t>(1 + rng() % 4);
+      if (static_cast<int>(rng() % 100) < density) b[c] = static_cast<int8_t>(1 + rng() % 6);
     int from = 1 + static_cast<int>(rng() % NUM_CELLS);
-    if (b[from] == 0) b[from] = static_cast<int8_t>(1 + rng() % 4);
+    if (b[from] == 0) b[from] = static_cast<int8_t>(1 + rng() % 6);
     struct Case {
       LegalDestsFn fn;
       bool near;
       const CellTable& may_stop;
     };
-    const Case cases[] = {{legal_dests_far_12, false, may_stop_12},
-                          {legal_dests_near_12, true, may_stop_12},
-                          {legal_dests_far_34, false, may_stop_34},
-                          {legal_dests_near_34, true, may_stop_34}};
+    const Case cases[] = {{legal_dests_far_12, false, may_stop_12}, {legal_dests_near_12, true, may_stop_12},
+                          {legal_dests_far_34, false, may_stop_34}, {legal_dests_near_34, true, may_stop_34},
+                          {legal_dests_far_56, false, may_stop_56}, {legal_dests_near_56, true, may_stop_56}};
     for (const Case& k : cases) {
       std::vector<int> got = dests(k.fn, b, from);
       ASSERT_EQ(got, Reference(b, from, k.near, k.may_stop).run()) << "trial " << trial << " from " << from;
@@ -156,16 +155,69 @@ TEST(LegalDests, AgreeWithReferenceOnRandomBoards) {
 }
 
 TEST(LegalDests, MayStopTablesFollowTheZones) {
-  int allowed_12 = 0, allowed_34 = 0;
+  int allowed_12 = 0, allowed_34 = 0, allowed_56 = 0;
   for (int c = 1; c <= NUM_CELLS; ++c) {
     int z = cell_zone[c];
     EXPECT_EQ(may_stop_12[c] != 0, z == 0 || z == 3 || z == ZONE_CENTRE) << c;
     EXPECT_EQ(may_stop_34[c] != 0, z == 1 || z == 4 || z == ZONE_CENTRE) << c;
+    EXPECT_EQ(may_stop_56[c] != 0, z == 2 || z == 5 || z == ZONE_CENTRE) << c;
     allowed_12 += may_stop_12[c] != 0;
     allowed_34 += may_stop_34[c] != 0;
+    allowed_56 += may_stop_56[c] != 0;
   }
   EXPECT_EQ(allowed_12, 81);
   EXPECT_EQ(allowed_34, 81);
+  EXPECT_EQ(allowed_56, 81);
+  // Every player: its own start triangle and target, the centre, nothing else.
+  for (int p = 1; p <= 6; ++p)
+    for (int c = 1; c <= NUM_CELLS; ++c) {
+      const int z = cell_zone[c];
+      EXPECT_EQ(may_stop_of(p)[c] != 0,
+                z == player_zone[p] || z == (player_zone[p] + 3) % 6 || z == ZONE_CENTRE)
+          << "player " << p << " cell " << c;
+    }
+}
+
+TEST(LegalDests, PlayersFiveAndSixByTheirCorners) {
+  // Player 5 starts lower left (zone 2) and may stop in the upper right (zone
+  // 5); player 6 the other way round. Neither stops in the top or bottom.
+  const Example examples[] = {
+      {"player 5 alone on 66", legal_dests_far_56, board_with({{66, 5}}), 66, {57, 67, 76, 77}},
+      {"player 5 steps into zone 5", legal_dests_far_56, board_with({{46, 5}}), 46, {34, 35, 45, 56}},
+      {"player 6 jumps into zone 2",
+       legal_dests_near_56,
+       board_with({{78, 6}, {77, 1}}),
+       78,
+       {76, 67, 68, 79, 89, 90}},
+      {"chain over pieces of player 2",
+       legal_dests_far_56,
+       board_with({{61, 6}, {51, 2}, {41, 2}}),
+       61,
+       {42, 40, 52, 60, 62, 70, 71}},
+      // The jump over 47 lands on 36, in player 3's corner: not listed.
+      {"player 6 does not stop in the upper left",
+       legal_dests_near_56,
+       board_with({{57, 6}, {47, 1}}),
+       57,
+       {48, 58, 66, 67}},
+  };
+  for (const Example& e : examples) EXPECT_EQ(dests(e.fn, e.board, e.from), e.expected) << e.name;
+  const JumpRule far = jump_rule(false), near = jump_rule(true);
+  EXPECT_EQ(far.for_player(5), &legal_dests_far_56);
+  EXPECT_EQ(near.for_player(6), &legal_dests_near_56);
+  EXPECT_EQ(legal_dests_of(true, 3), &legal_dests_near_34);
+  EXPECT_EQ(legal_dests_of(false, 2), &legal_dests_far_12);
+  EXPECT_TRUE(is_legal_move(far, board_with({{46, 5}}), 46, 56));
+  EXPECT_FALSE(is_legal_move(far, board_with({{46, 5}}), 46, 47));  // zone 1 is player 3's
+}
+
+TEST(LegalDests, HasLegalMove) {
+  // Player 5 walled in on the tip of its corner: 99's neighbours 87 and 100
+  // taken, and the holes behind them (76, 101) too, so no jump either.
+  const Board walled = board_with({{99, 5}, {87, 1}, {100, 1}, {76, 1}, {101, 1}});
+  EXPECT_FALSE(has_legal_move(FAR_JUMP_RULE, walled, 5));
+  EXPECT_TRUE(has_legal_move(FAR_JUMP_RULE, board_with({{99, 5}, {87, 1}, {100, 1}, {76, 1}}), 5));
+  EXPECT_FALSE(has_legal_move(FAR_JUMP_RULE, walled, 6));  // no piece at all
 }
 
 TEST(LegalDests, JumpRuleSwitchChangesTheNextList) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace qingshi {
@@ -16,7 +17,7 @@ constexpr int TABLE_SIZE = 128;
 constexpr int CENTRE_CELL = 61;
 
 using CellTable = std::array<int8_t, TABLE_SIZE>;
-// A position: 0 for an empty hole, otherwise the player (1..4) standing there.
+// A position: 0 for an empty hole, otherwise the player (1..6) standing there.
 using Board = std::array<int8_t, TABLE_SIZE>;
 
 namespace detail {
@@ -81,15 +82,6 @@ constexpr int cell_along(int c, int d, int k) {
 // 5 upper right (counter-clockwise from the top), 6 centre hexagon.
 constexpr int ZONE_CENTRE = 6;
 
-// start_cells[p]: the start triangle of player p (1..4) in ascending order.
-inline constexpr std::array<std::array<int8_t, 10>, 5> start_cells = {{
-    {},
-    {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
-    {112, 113, 114, 115, 116, 117, 118, 119, 120, 121},
-    {11, 12, 13, 14, 24, 25, 26, 36, 37, 47},
-    {75, 85, 86, 96, 97, 98, 108, 109, 110, 111},
-}};
-
 namespace detail {
 
 constexpr std::array<std::array<int8_t, 10>, 6> ZONE_CELLS = {{
@@ -100,6 +92,31 @@ constexpr std::array<std::array<int8_t, 10>, 6> ZONE_CELLS = {{
     {75, 85, 86, 96, 97, 98, 108, 109, 110, 111},
     {20, 21, 22, 23, 33, 34, 35, 45, 46, 56},
 }};
+
+}  // namespace detail
+
+// player_zone[p]: the zone player p (1..6) starts in; it must fill the
+// opposite zone (zone + 3 modulo 6).
+inline constexpr std::array<int8_t, 7> player_zone = {-1, 0, 3, 1, 4, 2, 5};
+
+// start_cells[p]: the start triangle of player p (1..6) in ascending order.
+inline constexpr std::array<std::array<int8_t, 10>, 7> start_cells = {{
+    {},
+    detail::ZONE_CELLS[0],
+    detail::ZONE_CELLS[3],
+    detail::ZONE_CELLS[1],
+    detail::ZONE_CELLS[4],
+    detail::ZONE_CELLS[2],
+    detail::ZONE_CELLS[5],
+}};
+
+// The player whose start triangle is `player`'s target (1 <-> 2, 3 <-> 4,
+// 5 <-> 6).
+constexpr int opposite_player(int player) {
+  return player < 1 || player > 6 ? 0 : ((player - 1) ^ 1) + 1;
+}
+
+namespace detail {
 
 constexpr CellTable build_zones() {
   CellTable zone{};
@@ -137,18 +154,67 @@ inline constexpr std::array<uint32_t, 7> zone_colour = {
 };
 inline constexpr std::array<uint32_t, 5> piece_colour = {0, 0x20C0E0, 0xFF0000, 0x30C830, 0x0000FF};
 
+// Game modes: the 1v1 game (players 2 and 1), the 2v2 team game (team 1:
+// players 1 and 2, team 2: players 3 and 4), three players (2, 6 and 3, so
+// every target starts empty), four players each for itself (1 to 4) and six
+// players.
+constexpr int MODE_1V1 = 1;
+constexpr int MODE_2V2 = 2;
+constexpr int MODE_3P = 3;
+constexpr int MODE_4P = 4;
+constexpr int MODE_6P = 6;
+
+// Bit p set for every player p of the mode; 0 for a value that is no mode.
+constexpr unsigned mode_players(int mode) {
+  switch (mode) {
+    case MODE_1V1:
+      return 0b0000110;
+    case MODE_2V2:
+    case MODE_4P:
+      return 0b0011110;
+    case MODE_3P:
+      return 0b1001100;
+    case MODE_6P:
+      return 0b1111110;
+  }
+  return 0;
+}
+constexpr bool is_mode(int mode) {
+  return mode_players(mode) != 0;
+}
+constexpr bool plays_in(int mode, int player) {
+  return player >= 1 && player <= 6 && (mode_players(mode) >> player & 1u) != 0;
+}
+constexpr int player_count(int mode) {
+  return __builtin_popcount(mode_players(mode));
+}
+
+// Turns run counter-clockwise as drawn, from the bottom: 2, 4, 6, 1, 3, 5,
+// skipping the players not in the game.
+inline constexpr std::array<int8_t, 6> TURN_CYCLE = {2, 4, 6, 1, 3, 5};
+
 // Turn order of the 2v2 game: 2, 4, 1, 3, 2, ...
 inline constexpr std::array<int8_t, 5> next_player = {0, 3, 4, 2, 1};
 
-// The player after p: 3 - p in the 1v1 game (mode 1), next_player in 2v2.
-constexpr int player_after(int game_mode, int p) { return game_mode == 2 ? next_player[p] : 3 - p; }
+// The player after p (a player of the mode) in the turn order of `mode`.
+constexpr int player_after(int game_mode, int p) {
+  if (game_mode == MODE_1V1) return 3 - p;
+  if (game_mode == MODE_2V2 && p >= 1 && p <= 4) return next_player[static_cast<std::size_t>(p)];
+  int at = 0;
+  while (at < 6 && TURN_CYCLE[static_cast<std::size_t>(at)] != p) ++at;
+  for (int i = 1; i <= 6; ++i) {
+    const int q = TURN_CYCLE[static_cast<std::size_t>((at + i) % 6)];
+    if (plays_in(game_mode, q)) return q;
+  }
+  return p;
+}
 
-// Start layout of game mode 1 (1v1) or 2 (2v2).
+// Start layout of a game mode.
 constexpr Board start_board(int game_mode) {
   Board b{};
-  int players = game_mode == 2 ? 4 : 2;
-  for (int p = 1; p <= players; ++p)
-    for (int8_t c : start_cells[p]) b[c] = static_cast<int8_t>(p);
+  for (int p = 1; p <= 6; ++p)
+    if (plays_in(game_mode, p))
+      for (int8_t c : start_cells[static_cast<std::size_t>(p)]) b[c] = static_cast<int8_t>(p);
   return b;
 }
 

@@ -5,16 +5,14 @@
 
 namespace qingshi {
 
-// Whose start triangle is the target of `player` (1..4): the player opposite.
-constexpr int target_owner(int player) {
-  return player == 1 ? 2 : player == 2 ? 1 : player == 3 ? 4 : 3;
-}
+// Whose start triangle is the target of `player` (1..6): the player opposite.
+constexpr int target_owner(int player) { return opposite_player(player); }
 
-// `player` (1..4) has finished: every hole of its target is occupied and at
+// `player` (1..6) has finished: every hole of its target is occupied and at
 // least one by its own piece (the others may only be pieces that never left
 // home). False for any other player number.
 inline bool player_finished(const Board& board, int player) {
-  if (player < 1 || player > 4) return false;
+  if (player < 1 || player > 6) return false;
   bool own = false;
   for (int8_t c : start_cells[target_owner(player)]) {
     if (board[c] == 0) return false;

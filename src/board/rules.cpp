@@ -32,6 +32,11 @@ inline int32_t run(const int8_t* board, int8_t from, int8_t* dests, const CellTa
 
 const CellTable may_stop_12 = may_stop_in_zones(0, 3);
 const CellTable may_stop_34 = may_stop_in_zones(1, 4);
+const CellTable may_stop_56 = may_stop_in_zones(2, 5);
+
+const CellTable& may_stop_of(int player) {
+  return player < 3 ? may_stop_12 : player < 5 ? may_stop_34 : may_stop_56;
+}
 
 int32_t legal_dests_far_12(const int8_t* board, int8_t from, int8_t* dests) {
   return run<false, true>(board, from, dests, may_stop_12);
@@ -45,18 +50,33 @@ int32_t legal_dests_far_34(const int8_t* board, int8_t from, int8_t* dests) {
 int32_t legal_dests_near_34(const int8_t* board, int8_t from, int8_t* dests) {
   return run<true, true>(board, from, dests, may_stop_34);
 }
+int32_t legal_dests_far_56(const int8_t* board, int8_t from, int8_t* dests) {
+  return run<false, true>(board, from, dests, may_stop_56);
+}
+int32_t legal_dests_near_56(const int8_t* board, int8_t from, int8_t* dests) {
+  return run<true, true>(board, from, dests, may_stop_56);
+}
 int32_t far_jump_dests_12(const int8_t* board, int8_t from, int8_t* dests) {
   return run<false, false>(board, from, dests, may_stop_12);
 }
 
 DestList legal_dests(const JumpRule& rule, const Board& board, int from) {
-  if (from < 1 || from > NUM_CELLS || board[from] < 1 || board[from] > 4) return {};
+  if (from < 1 || from > NUM_CELLS || board[from] < 1 || board[from] > 6) return {};
   return list_dests(rule.for_player(board[from]), board.data(), from);
 }
 
 bool is_legal_move(const JumpRule& rule, const Board& board, int from, int to) {
   if (to < 1 || to > NUM_CELLS || board[to] != 0) return false;
   return legal_dests(rule, board, from).contains(to);
+}
+
+bool has_legal_move(const JumpRule& rule, const Board& board, int player) {
+  if (player < 1 || player > 6) return false;
+  const LegalDestsFn fn = rule.for_player(player);
+  int8_t dests[MAX_DESTS];
+  for (int c = 1; c <= NUM_CELLS; ++c)
+    if (board[c] == player && fn(board.data(), static_cast<int8_t>(c), dests) > 0) return true;
+  return false;
 }
 
 }  // namespace qingshi

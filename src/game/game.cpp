@@ -30,9 +30,32 @@ uint64_t position_key(const Board& board, int side) {
   return h;
 }
 
-int players_of(int mode) { return mode == MODE_2V2 ? 4 : 2; }
+// The mode whose players are exactly those of `present` (bit p for player
+// p), or 0; four players are the 2v2 game unless said otherwise.
+int mode_of_players(unsigned present) {
+  for (int mode : {MODE_1V1, MODE_2V2, MODE_3P, MODE_6P})
+    if (mode_players(mode) == present) return mode;
+  return 0;
+}
 
 }  // namespace
+
+const char* mode_name(int mode) {
+  switch (mode) {
+    case MODE_1V1: return "1v1";
+    case MODE_2V2: return "2v2";
+    case MODE_3P: return "3p";
+    case MODE_4P: return "4p";
+    case MODE_6P: return "6p";
+  }
+  return "?";
+}
+
+int parse_mode(std::string_view name) {
+  for (int mode : {MODE_1V1, MODE_2V2, MODE_3P, MODE_4P, MODE_6P})
+    if (name == mode_name(mode)) return mode;
+  return 0;
+}
 
 bool has_finished(const Board& board, int player) { return player_finished(board, player); }
 
@@ -43,17 +66,17 @@ Result result_of(const Board& board, int mode, int last_mover) {
     if (team1 && team2) return team_of(last_mover) == 2 ? Result::Team2 : Result::Team1;
     return team1 ? Result::Team1 : team2 ? Result::Team2 : Result::None;
   }
-  // A move into one's own start triangle can complete the other's blocked
-  // target, so both are looked at, the mover first.
-  const bool red = has_finished(board, 1), blue = has_finished(board, 2);
-  if (red && blue) return last_mover == 2 ? Result::Blue : Result::Red;
-  return red ? Result::Red : blue ? Result::Blue : Result::None;
+  // A move into one's own start triangle can complete another's blocked
+  // target, so every player is looked at, the mover first.
+  int p = plays_in(mode, last_mover) ? last_mover : player_after(mode, 1);
+  for (int i = 0; i < player_count(mode); ++i, p = player_after(mode, p))
+    if (has_finished(board, p)) return win_of(p);
+  return Result::None;
 }
 
 int player_before(int mode, int side) {
-  if (mode != MODE_2V2) return 3 - side;
-  for (int p = 1; p <= 4; ++p)
-    if (next_player[p] == side) return p;
+  for (int p = 1; p <= 6; ++p)
+    if (plays_in(mode, p) && player_after(mode, p) == side) return p;
   return 0;
 }
 
@@ -127,6 +150,10 @@ const char* result_text(Result r) {
     case Result::None: return "*";
     case Result::Red: return "red";
     case Result::Blue: return "blue";
+    case Result::Green: return "green";
+    case Result::Orange: return "orange";
+    case Result::Purple: return "purple";
+    case Result::Yellow: return "yellow";
     case Result::Team1: return "team1";
     case Result::Team2: return "team2";
     case Result::Draw: return "draw";
@@ -139,16 +166,24 @@ const char* result_text(Result r) {
 Game::Game() { new_game(MODE_1V1); }
 
 void Game::new_game(int mode) {
-  mode_ = mode == MODE_2V2 ? MODE_2V2 : MODE_1V1;
+  mode_ = is_mode(mode) ? mode : MODE_1V1;
   reset_history(start_board(mode_), 2);
 }
 
 bool Game::set_position(const Board& board, int side, std::string& error) {
-  int count[5] = {0, 0, 0, 0, 0};
+  return set_position(board, side, 0, error);
+}
+
+bool Game::set_position(const Board& board, int side, int mode, std::string& error) {
+  if (mode != 0 && !is_mode(mode)) {
+    error = "mode " + std::to_string(mode) + " is not a game mode";
+    return false;
+  }
+  int count[7] = {0, 0, 0, 0, 0, 0, 0};
   for (int c = 0; c < TABLE_SIZE; ++c) {
     const int v = board[c];
-    if (v < 0 || v > 4) {
-      error = "cell " + std::to_string(c) + " holds " + std::to_string(v) + ", not 0 to 4";
+    if (v < 0 || v > 6) {
+      error = "cell " + std::to_string(c) + " holds " + std::to_string(v) + ", not 0 to 6";
       return false;
     }
     if (v != 0 && !is_cell(c)) {
@@ -157,15 +192,31 @@ bool Game::set_position(const Board& board, int side, std::string& error) {
     }
     ++count[v];
   }
-  const int mode = count[3] + count[4] > 0 ? MODE_2V2 : MODE_1V1;
-  for (int p = 1; p <= players_of(mode); ++p)
-    if (count[p] != 10) {
-      error = "player " + std::to_string(p) + " has " + std::to_string(count[p]) + " pieces, not 10";
+  if (mode == 0) {
+    unsigned present = 0;
+    for (int p = 1; p <= 6; ++p)
+      if (count[p] > 0) present |= 1u << p;
+    mode = mode_of_players(present);
+    // Players 1 and 2 with some of the others: the smallest mode holding them
+    // all, so that the count below names what is missing.
+    if (mode == 0)
+      for (int m : {MODE_1V1, MODE_2V2, MODE_3P, MODE_6P})
+        if ((present & ~mode_players(m)) == 0) {
+          mode = m;
+          break;
+        }
+  }
+  for (int p = 1; p <= 6; ++p) {
+    const int expected = plays_in(mode, p) ? 10 : 0;
+    if (count[p] != expected) {
+      error = "player " + std::to_string(p) + " has " + std::to_string(count[p]) + " pieces, not " +
+              std::to_string(expected);
+      if (expected == 0) error += std::string(" in the ") + mode_name(mode) + " game";
       return false;
     }
-  if (side < 1 || side > players_of(mode)) {
-    error = "side " + std::to_string(side) + " is not a player of the " + (mode == MODE_2V2 ? "2v2" : "1v1") +
-            " game";
+  }
+  if (!plays_in(mode, side)) {
+    error = "side " + std::to_string(side) + " is not a player of the " + mode_name(mode) + " game";
     return false;
   }
   mode_ = mode;

@@ -18,32 +18,49 @@
 
 namespace qingshi {
 
-// Game modes: 1 the 1v1 game (players 1 and 2), 2 the 2v2 game (team 1:
-// players 1 and 2, team 2: players 3 and 4).
-constexpr int MODE_1V1 = 1;
-constexpr int MODE_2V2 = 2;
+// The modes (MODE_1V1, MODE_2V2, MODE_3P, MODE_4P, MODE_6P), their players
+// and turn order are the board's (board/cells.h).
 
-constexpr int team_of(int player) { return (player + 1) / 2; }
+// "1v1", "2v2", "3p", "4p", "6p"; "?" for a value that is no mode.
+const char* mode_name(int mode);
+// The mode of such a name, or 0.
+int parse_mode(std::string_view name);
 
-enum class Result : uint8_t { None, Red, Blue, Team1, Team2, Draw };
+constexpr int team_of(int player) {
+  return (player + 1) / 2;
+}
 
-// The player whose start triangle is `player`'s target (1 <-> 2, 3 <-> 4).
-constexpr int opposite_player(int player) { return player == 1 ? 2 : player == 2 ? 1 : player == 3 ? 4 : 3; }
+// Red, Blue, Green, Orange, Purple and Yellow: player 1..6 has won.
+enum class Result : uint8_t { None, Red, Blue, Team1, Team2, Draw, Green, Orange, Purple, Yellow };
+
+// The result "player 1..6 has won".
+constexpr Result win_of(int player) {
+  constexpr Result WINS[7] = {Result::None,   Result::Red,    Result::Blue,  Result::Green,
+                              Result::Orange, Result::Purple, Result::Yellow};
+  return player >= 1 && player <= 6 ? WINS[player] : Result::None;
+}
+// The player a result names as the winner, or 0 (no result, a draw, a team).
+constexpr int winner_of(Result r) {
+  for (int p = 1; p <= 6; ++p)
+    if (win_of(p) == r) return p;
+  return 0;
+}
 
 // A player has finished when its ten pieces fill its target triangle, or when
 // every hole of the target is occupied and at least one holds its own piece
 // (blocking the target does not stop a player from finishing).
 bool has_finished(const Board& board, int player);
 
-// The result of a position in `mode` after `last_mover` moved: 1v1, the
-// player that has finished wins (the last mover when both have); 2v2, the
-// team whose two players have both finished (the last mover's team when both
-// teams have). Finishing is judged on the position alone. Repetition is the
-// game's.
+// The result of a position in `mode` after `last_mover` moved: in 1v1, 3p,
+// 4p and 6p the player that has finished wins (the last mover when it has,
+// else the first that has in turn order after it: a move into one's own
+// start triangle can complete another's blocked target); 2v2, the team whose
+// two players have both finished (the last mover's team when both teams
+// have). Finishing is judged on the position alone. Repetition is the game's.
 Result result_of(const Board& board, int mode, int last_mover);
 
 // The player who moved just before `side` in the plain turn order of `mode`
-// (1v1: 3 - side; 2v2: the player whose next_player is `side`).
+// (the player whose player_after is `side`).
 int player_before(int mode, int side);
 
 // The side to move after `mover` in `mode`: the next player in turn order,
@@ -98,16 +115,19 @@ class Game {
   Game();
 
   // A fresh game of `mode` from its start layout, player 2 to move. The
-  // jump rule stays.
+  // jump rule stays. A value that is no mode starts a 1v1 game.
   void new_game(int mode);
-  // A fresh game from `board` with `side` to move. The mode is 2 when the
-  // board holds pieces of players 3 or 4, else 1. Refused (false, `error`
-  // set, nothing changed) unless every value is 0..4, cells 0 and 122..127
-  // are empty, each player present has 10 pieces, players 1 and 2 are present,
-  // in 2v2 all four are, and `side` is a player of the mode. A finished
-  // position starts with its result; in 2v2 a `side` that has finished
-  // hands the turn on as in play.
+  // A fresh game from `board` with `side` to move. The mode is the one of
+  // the players present: 1v1 (players 1 and 2), 2v2 (1 to 4), 3p (2, 3 and
+  // 6) or 6p (all six). Refused (false, `error` set, nothing changed) unless
+  // every value is 0..6, cells 0 and 122..127 are empty, each player of the
+  // mode has 10 pieces and no other player has any, and `side` is a player
+  // of the mode. A finished position starts with its result; in 2v2 a
+  // `side` that has finished hands the turn on as in play.
   bool set_position(const Board& board, int side, std::string& error);
+  // The same in a given mode (the way to set up a 4p game), or, with mode 0,
+  // the mode of the pieces.
+  bool set_position(const Board& board, int side, int mode, std::string& error);
   // Changes the jump rule. The history starts afresh from the current
   // position, since earlier moves may not be legal under the new rule.
   // Setting the rule already in force changes nothing.
@@ -195,7 +215,8 @@ class Game {
   std::unordered_map<uint64_t, std::vector<int>> plies_by_key_;
 };
 
-// "red", "blue", "team1", "team2", "draw", or "*" for no result.
+// "red", "blue", "green", "orange", "purple", "yellow", "team1", "team2",
+// "draw", or "*" for no result.
 const char* result_text(Result r);
 
 }  // namespace qingshi

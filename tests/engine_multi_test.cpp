@@ -1,0 +1,269 @@
+// The multi-player search: a one-move win found by each method, a legal move
+// (or a pass) for the side to move in every mode, the limits, and self-play
+// through the game model to a result.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/rules.h"
+#include "engine/search_multi.h"
+#include "game/game.h"
+
+namespace qingshi {
+namespace {
+
+constexpr MultiAlgorithm ALGORITHMS[] = {MultiAlgorithm::BestReply, MultiAlgorithm::Paranoid,
+                                         MultiAlgorithm::MaxN};
+
+// `p` has nine pieces in its target and its tenth a step away from the last
+// hole; the player after it has the same, so only moving first wins. The
+// others stand in their corners (in the centre when that is p's target).
+struct WinSetup {
+  Board board{};
+  int from = 0;
+  int to = 0;
+};
+
+void place_nine_and_one(Board& b, int p, int& from, int& to) {
+  const auto& target = start_cells[opposite_player(p)];
+  for (int8_t c : target)
+    for (int d = 0; d < 6 && to == 0; ++d) {
+      const int n = cell_along(c, d, 1);
+      if (n != 0 && cell_zone[n] == ZONE_CENTRE && b[n] == 0) {
+        to = c;
+        from = n;
+      }
+    }
+  for (int8_t c : target) b[c] = static_cast<int8_t>(c == to ? 0 : p);
+  b[from] = static_cast<int8_t>(p);
+}
+
+WinSetup two_about_to_win(int mode, int p) {
+  WinSetup s;
+  const int q = player_after(mode, p);
+  int qf = 0, qt = 0;
+  place_nine_and_one(s.board, p, s.from, s.to);
+  place_nine_and_one(s.board, q, qf, qt);
+  int centre = 1;
+  for (int r = 1; r <= 6; ++r) {
+    if (!plays_in(mode, r) || r == p || r == q) continue;
+    const bool corner_taken = r == opposite_player(p) || r == opposite_player(q);
+    for (int8_t c : start_cells[r]) {
+      int cell = c;
+      if (corner_taken) {  // r's corner is p's or q's target
+        while (cell_zone[centre] != ZONE_CENTRE || s.board[centre] != 0 || centre == CENTRE_CELL) ++centre;
+        cell = centre;
+      }
+      s.board[cell] = static_cast<int8_t>(r);
+    }
+  }
+  return s;
+}
+
+TEST(MultiSearch, OneMoveWinFoundByEachMethod) {
+  for (int mode : {MODE_3P, MODE_6P})
+    for (int p : {2, 3})
+      for (MultiAlgorithm a : ALGORITHMS) {
+        const WinSetup s = two_about_to_win(mode, p);
+        MultiSearch search(16);
+        search.set_algorithm(a);
+        ASSERT_TRUE(search.set_game(s.board, mode, p, false)) << mode_name(mode) << " player " << p;
+        MultiLimits limits;
+        limits.max_depth = 3;
+        limits.time_ms = 0;
+        const MultiResult r = search.search(limits);
+        const std::string what =
+            std::string(mode_name(mode)) + " player " + std::to_string(p) + " " + multi_algorithm_name(a);
+        EXPECT_EQ(r.best, (MultiMove{static_cast<int8_t>(s.from), static_cast<int8_t>(s.to)})) << what;
+        EXPECT_EQ(r.score, MULTI_WIN_SCORE - 1) << what;
+        EXPECT_GE(r.depth, 1) << what;
+        // The game agrees that the move wins.
+        Game g;
+        std::string error;
+        ASSERT_TRUE(g.set_position(s.board, p, mode, error)) << error;
+        ASSERT_EQ(g.play(r.best.from, r.best.to), Refusal::None) << what;
+        EXPECT_EQ(g.result(), win_of(p)) << what;
+      }
+}
+
+TEST(MultiSearch, SeesTheNextPlayersWin) {
+  // 3p, player 2 to move; player 6, next, is a step from finishing, and
+  // player 2 cannot block the hole (player 5's corner is not its). BRS and
+  // paranoid see the loss at depth 2; max^n scores it for player 2 too.
+  Board b{};
+  int f6 = 0, t6 = 0;
+  place_nine_and_one(b, 6, f6, t6);
+  for (int8_t c : start_cells[2]) b[c] = 2;
+  for (int8_t c : start_cells[3]) b[c] = 3;
+  for (MultiAlgorithm a : ALGORITHMS) {
+    MultiSearch search(16);
+    search.set_algorithm(a);
+    ASSERT_TRUE(search.set_game(b, MODE_3P, 2, false));
+    MultiLimits limits;
+    limits.max_depth = 2;
+    limits.time_ms = 0;
+    const MultiResult r = search.search(limits);
+    EXPECT_FALSE(r.best.is_pass());
+    EXPECT_EQ(r.score, -(MULTI_WIN_SCORE - 2)) << multi_algorithm_name(a);
+  }
+}
+
+TEST(MultiSearch, LegalMoveForEverySideOfEveryMode) {
+  for (int mode : {MODE_1V1, MODE_2V2, MODE_3P, MODE_4P, MODE_6P})
+    for (bool near : {false, true}) {
+      // The start, and the start with the side's first piece moved out.
+      for (int side = 1; side <= 6; ++side) {
+        if (!plays_in(mode, side)) continue;
+        for (MultiAlgorithm a : ALGORITHMS) {
+          const Board b = start_board(mode);
+          MultiSearch search(14);
+          search.set_algorithm(a);
+          ASSERT_TRUE(search.set_game(b, mode, side, near));
+          MultiLimits limits;
+          limits.max_depth = 2;
+          limits.time_ms = 0;
+          limits.max_nodes = 20000;
+          const MultiResult r = search.search(limits);
+          ASSERT_FALSE(r.best.is_pass());
+          EXPECT_EQ(b[r.best.from], side) << mode_name(mode) << " side " << side;
+          EXPECT_TRUE(is_legal_move(jump_rule(near), b, r.best.from, r.best.to))
+              << mode_name(mode) << " side " << side << " " << int(r.best.from) << "-" << int(r.best.to);
+        }
+      }
+    }
+}
+
+TEST(MultiSearch, PassWhenNoMoveAndRefusedPositions) {
+  // 3p: player 3's pieces fill its corner; the five holes next to it and the
+  // six where jumps over them would land are taken, so it cannot move.
+  Board b{};
+  for (int8_t c : start_cells[3]) b[c] = 3;
+  const int blockers[] = {15, 27, 38, 48, 57, 16, 39, 28, 49, 58, 67};
+  for (int i = 0; i < 10; ++i) b[blockers[i]] = 2;
+  b[blockers[10]] = 6;
+  for (int i = 0; i < 9; ++i) b[start_cells[6][i]] = 6;
+  ASSERT_FALSE(has_legal_move(FAR_JUMP_RULE, b, 3));
+  MultiSearch search(14);
+  ASSERT_TRUE(search.set_game(b, MODE_3P, 3, false));
+  const MultiResult r = search.search(MultiLimits{});
+  EXPECT_TRUE(r.best.is_pass());
+  // Player 2 does have moves.
+  ASSERT_TRUE(search.set_game(b, MODE_3P, 2, false));
+  EXPECT_FALSE(search.search(MultiLimits{4, 0, 5000}).best.is_pass());
+
+  EXPECT_FALSE(search.set_game(start_board(MODE_3P), MODE_3P, 1, false)) << "player 1 does not play in 3p";
+  EXPECT_FALSE(search.set_game(start_board(MODE_3P), MODE_6P, 2, false)) << "pieces missing";
+  EXPECT_FALSE(search.set_game(start_board(MODE_6P), MODE_3P, 2, false)) << "pieces of others";
+  EXPECT_FALSE(search.set_game(start_board(MODE_3P), 5, 2, false)) << "no mode";
+}
+
+TEST(MultiSearch, LimitsInfoAndStop) {
+  MultiSearch search(16);
+  ASSERT_TRUE(search.set_game(start_board(MODE_6P), MODE_6P, 2, false));
+  std::vector<int> depths;
+  search.set_info_callback([&depths](const MultiResult& r) { depths.push_back(r.depth); });
+  MultiLimits limits;
+  limits.max_depth = 3;
+  limits.time_ms = 0;
+  const MultiResult r = search.search(limits);
+  EXPECT_EQ(depths, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(r.depth, 3);
+  EXPECT_GT(r.nodes, 0u);
+
+  // A node limit ends the search early, with a legal move.
+  depths.clear();
+  limits.max_depth = MULTI_MAX_DEPTH;
+  limits.max_nodes = 3000;
+  const MultiResult small = search.search(limits);
+  EXPECT_LE(small.nodes, 3000u);
+  EXPECT_LT(small.depth, MULTI_MAX_DEPTH);
+  EXPECT_TRUE(is_legal_move(FAR_JUMP_RULE, start_board(MODE_6P), small.best.from, small.best.to));
+
+  // stop() from another thread ends a search without limits.
+  std::atomic<int> iterations{0};
+  search.set_info_callback([&iterations](const MultiResult&) { ++iterations; });
+  limits.max_nodes = 0;
+  MultiResult stopped;
+  std::thread t([&] { stopped = search.search(limits); });
+  while (iterations < 2) std::this_thread::yield();
+  search.stop();
+  t.join();
+  EXPECT_GE(stopped.depth, 2);
+  EXPECT_TRUE(is_legal_move(FAR_JUMP_RULE, start_board(MODE_6P), stopped.best.from, stopped.best.to));
+}
+
+TEST(MultiSearch, RepetitionOfTheGameScoresAsADraw) {
+  // The game's history holds the position after the move the search picks
+  // at depth 1; given it, the search picks another forward move, since one
+  // back into the game's positions scores 0.
+  MultiSearch search(14);
+  const Board start = start_board(MODE_3P);
+  ASSERT_TRUE(search.set_game(start, MODE_3P, 2, false));
+  MultiLimits limits;
+  limits.max_depth = 1;
+  limits.time_ms = 0;
+  const MultiMove first = search.search(limits).best;
+  Board after = start;
+  after[first.to] = 2;
+  after[first.from] = 0;
+  std::vector<uint64_t> history = {MultiSearch::position_key(start, 2), MultiSearch::position_key(after, 6)};
+  ASSERT_TRUE(search.set_game(start, MODE_3P, 2, false, history));
+  const MultiResult r = search.search(limits);
+  EXPECT_NE(r.best, first);
+  EXPECT_TRUE(is_legal_move(FAR_JUMP_RULE, start, r.best.from, r.best.to));
+}
+
+// Self-play through the game model: every move the search gives is legal,
+// a pass only when there is no move, and the game ends with a result.
+void self_play(int mode, MultiAlgorithm a, bool near, int depth) {
+  Game g;
+  g.set_near_jump(near);
+  g.new_game(mode);
+  MultiSearch search(18);
+  search.set_algorithm(a);
+  std::vector<uint64_t> history;
+  int plies = 0;
+  while (!g.over() && plies < 1500) {
+    history.push_back(MultiSearch::position_key(g.board(), g.side_to_move()));
+    ASSERT_TRUE(search.set_game(g.board(), mode, g.side_to_move(), near, history));
+    MultiLimits limits;
+    limits.max_depth = depth;
+    limits.time_ms = 0;
+    limits.max_nodes = 40000;
+    const MultiResult r = search.search(limits);
+    if (r.best.is_pass()) {
+      ASSERT_FALSE(has_legal_move(g.rule(), g.board(), g.side_to_move()));
+      ASSERT_EQ(g.pass(), Refusal::None);
+    } else {
+      ASSERT_EQ(g.play(r.best.from, r.best.to), Refusal::None)
+          << mode_name(mode) << " ply " << plies << " " << int(r.best.from) << "-" << int(r.best.to);
+    }
+    ++plies;
+  }
+  EXPECT_TRUE(g.over()) << mode_name(mode) << " " << multi_algorithm_name(a) << " after " << plies
+                        << " plies";
+  EXPECT_NE(g.result(), Result::Team1);
+  EXPECT_NE(g.result(), Result::Team2);
+  std::printf("[ self-play ] %s %s %s: %s after %d plies\n", mode_name(mode), multi_algorithm_name(a),
+              near ? "near" : "far", result_text(g.result()), plies);
+}
+
+TEST(MultiSearch, SelfPlayThreePlayers) {
+  self_play(MODE_3P, MultiAlgorithm::BestReply, false, 2);
+  self_play(MODE_3P, MultiAlgorithm::Paranoid, true, 3);
+}
+
+TEST(MultiSearch, SelfPlayFourPlayers) {
+  self_play(MODE_4P, MultiAlgorithm::BestReply, true, 2);
+}
+
+TEST(MultiSearch, SelfPlaySixPlayers) {
+  self_play(MODE_6P, MultiAlgorithm::BestReply, false, 2);
+  self_play(MODE_6P, MultiAlgorithm::MaxN, false, 2);
+}
+
+}  // namespace
+}  // namespace qingshi
