@@ -110,6 +110,31 @@ TEST(Analysis, PlantedBlunderIsTheOnlyMoveMarked) {
   EXPECT_LT(summary[0].accuracy, summary[1].accuracy);
 }
 
+TEST(Analysis, FromAPlyOnAsTheCoachDoes) {
+  const Game g = planted_blunder_game();
+  AnalysisOptions options;
+  options.max_depth = 5;
+  options.movetime_ms = 600000;
+  GameAnalyser whole(options);
+  const std::vector<PlyAnalysis> all = whole.run(g);
+  for (const int first : {BLUNDER_PLY, 17, 18, 40}) {
+    SCOPED_TRACE("from ply " + std::to_string(first));
+    options.first_ply = first;
+    GameAnalyser analyser(options);
+    int calls = 0;
+    const std::vector<PlyAnalysis> part = analyser.run(g, [&](const PlyAnalysis&, int done, int total) {
+      EXPECT_EQ(done, ++calls);
+      EXPECT_EQ(total, std::max(0, 18 - first));
+    });
+    ASSERT_EQ(part.size(), static_cast<size_t>(std::max(0, 18 - first)));
+    if (!part.empty()) {
+      EXPECT_EQ(part[0].ply, first);
+      EXPECT_EQ(part[0].mark, all[static_cast<size_t>(first)].mark);
+      EXPECT_EQ(part[0].best, all[static_cast<size_t>(first)].best);
+    }
+  }
+}
+
 TEST(Analysis, CancelEndsTheRunAndLaterRunsAtOnce) {
   const Game g = planted_blunder_game();
   const Game before = g;

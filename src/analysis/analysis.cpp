@@ -93,7 +93,9 @@ void GameAnalyser::cancel() {
 
 std::vector<PlyAnalysis> GameAnalyser::run(const Game& game, const Progress& progress) {
   std::vector<PlyAnalysis> out;
-  const int total = static_cast<int>(game.moves().size());
+  const int end = static_cast<int>(game.moves().size());
+  const int first = std::clamp(options_.first_ply, 0, end);
+  const int total = end - first;
   out.reserve(static_cast<size_t>(total));
   EngineGame eg;
   eg.mode = game.mode();
@@ -104,7 +106,9 @@ std::vector<PlyAnalysis> GameAnalyser::run(const Game& game, const Progress& pro
   limits.max_depth = std::clamp(options_.max_depth, 1, MAX_SEARCH_DEPTH);
   Game before = game;  // stands at the ply analysed, for the paths of best moves
 
-  for (int k = 0; k < total; ++k) {
+  for (int k = 0; k < first; ++k)
+    eg.history.push_back(Engine::position_key(game.board_at(k), game.side_at(k), eg.mode));
+  for (int k = first; k < end; ++k) {
     const GameMove& move = game.moves()[static_cast<size_t>(k)];
     eg.board = game.board_at(k);
     eg.side_to_move = game.side_at(k);
@@ -142,7 +146,7 @@ std::vector<PlyAnalysis> GameAnalyser::run(const Game& game, const Progress& pro
       }
     }
     out.push_back(a);
-    if (progress) progress(out.back(), k + 1, total);
+    if (progress) progress(out.back(), k + 1 - first, total);
   }
   return out;
 }

@@ -39,6 +39,9 @@ struct AnalysisOptions {
   uint32_t movetime_ms = 500;        // think time for each position (and again for a move played)
   int max_depth = MAX_SEARCH_DEPTH;  // 1..64
   int threads = 1;
+  // The first move analysed (its index in Game::moves()); the moves before it
+  // only make the history. The coach analyses the last move alone.
+  int first_ply = 0;
 };
 
 enum class MoveMark : uint8_t { None, Mistake, Blunder };
@@ -95,12 +98,12 @@ class GameAnalyser {
   GameAnalyser(const GameAnalyser&) = delete;
   GameAnalyser& operator=(const GameAnalyser&) = delete;
 
-  // Called after each move, with the moves done and the moves in all.
+  // Called after each move, with the moves done and the moves to analyse in all.
   using Progress = std::function<void(const PlyAnalysis& ply, int done, int total)>;
 
-  // Analyses every move of `game` (all of Game::moves(), also those that
-  // could be redone). Returns the moves analysed, in order: all of them, or
-  // those done before a cancel().
+  // Analyses the moves of `game` from options.first_ply to the end of
+  // Game::moves() (also those that could be redone). Returns the moves
+  // analysed, in order: all of them, or those done before a cancel().
   std::vector<PlyAnalysis> run(const Game& game, const Progress& progress = {});
 
   // Ends a running run() at the engine's next clock check and any later
