@@ -85,6 +85,10 @@ void check(std::string_view text, bool default_near_jump) {
   const int end = static_cast<int>(game.moves().size());
   FUZZ_CHECK(end <= MAX_RECORD_PLIES, "at most MAX_RECORD_PLIES moves");
   FUZZ_CHECK(game.ply() == end, "a record read stands at its last move");
+  FUZZ_CHECK(tags.notes.size() <= static_cast<size_t>(end), "a note belongs to a move of the record");
+  FUZZ_CHECK(tags.notes.empty() || !(tags.notes.back() == MoveNote{}), "no empty note at the end");
+  for (const MoveNote& note : tags.notes)
+    FUZZ_CHECK(note.glyph.empty() || is_move_glyph(note.glyph), "a glyph read is one the record knows");
   FUZZ_CHECK(tags.result == Result::None || game.result() == Result::None,
              "the Result tag is kept only where the moves reach none");
 

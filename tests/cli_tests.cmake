@@ -142,6 +142,28 @@ qingshi_cli_error_test(game_bad_hop "line 5: move 3 '121-105': a hop of the path
                        game ${RECORDS}/bad_hop.qsg)
 qingshi_cli_error_test(game_broken_number "line 2: broken number '3.', expected '2.'" game ${RECORDS}/broken_number.qsg)
 qingshi_cli_error_test(game_bad_result "line 1: Result team1 is no result of a 1v1 game" game ${RECORDS}/bad_result.qsg)
+# ---- Game analysis ------------------------------------------------------------
+# At depth 5, the depth that chose the moves of the record, with time to spare
+# so that the clock decides nothing: only the planted backward jump is marked.
+function(qingshi_analyse_test name marked players)
+  add_test(NAME cli.analyse_${name}
+           COMMAND ${CMAKE_COMMAND} -DCLI=$<TARGET_FILE:qingshi-cli> "-DMARKED=${marked}" "-DPLAYERS=${players}"
+                   "-DARGS=${ARGN}" -DOUTPUT=${CMAKE_CURRENT_BINARY_DIR}/analyse_${name}.qsg
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/analyse_check.cmake)
+endfunction()
+qingshi_analyse_test(planted_blunder "7\\. 69-114\\?\\? {[0-9]+ best 69-51-10-3}" "blue;red"
+                     --depth 5 --movetime 600000 ${RECORDS}/planted_blunder.qsg)
+qingshi_analyse_test(two_vs_two "*" "blue;vermilion;red;green" --depth 3 --movetime 600000 ${RECORDS}/two_vs_two.qsg)
+qingshi_analyse_test(empty_game "" "" --movetime 20 ${RECORDS}/empty_game.qsg)
+qingshi_analyse_test(timed "*" "blue;red" --movetime 20 --threads 2 ${RECORDS}/example.qsg)
+qingshi_cli_test(analyse_summary_numbers
+  "\n# blue: moves 9, average loss [1-9][0-9]*\\.[0-9], mistakes 0, blunders 1, accuracy [0-9]+\\.[0-9]%\n# red: moves 9, average loss 0\\.0, mistakes 0, blunders 0, accuracy 100\\.0%\n$"
+  analyse --depth 5 --movetime 600000 ${RECORDS}/planted_blunder.qsg)
+qingshi_cli_error_test(analyse_bad_hop "line 5: move 3 '121-105': a hop of the path is not a jump"
+                       analyse ${RECORDS}/bad_hop.qsg)
+qingshi_cli_error_test(analyse_movetime_0 "movetime must be a number of milliseconds from 1 to 3600000, got '0'"
+                       analyse --movetime 0 ${RECORDS}/example.qsg)
+qingshi_cli_error_test(analyse_unknown_option "unknown option '--time'" analyse --time 5 ${RECORDS}/example.qsg)
 qingshi_cli_error_test(game_missing_file "cannot open" game ${RECORDS}/no_such_file.qsg)
 qingshi_cli_error_test(game_directory "is not a regular file" game ${RECORDS})
 qingshi_cli_error_test(game_two_files "at most one FILE" game ${RECORDS}/example.qsg ${RECORDS}/example.qsg)

@@ -282,6 +282,74 @@ TEST(RecordRead, CommentsBlankLinesAndLayout) {
   EXPECT_FALSE(g.near_jump());
 }
 
+TEST(RecordRead, GlyphsCommentsAndHashLines) {
+  const std::string text =
+      "# analysed by a program\n"
+      "[Event \"Notes\"]\n"
+      "  # an indented line of remarks\n"
+      "{ before the first move }\n"
+      "1. 116-103?? {12 best 116-87} 8-17 ! {good} {and fast}\n"
+      "2. 112-104!? 9-18?!\n"
+      "3. 113-105!! {} 10-19?\n"
+      "# blue: moves 3\n";
+  Game g;
+  RecordTags tags;
+  RecordError error;
+  ASSERT_TRUE(read_record(text, g, tags, error, false)) << error.text();
+  ASSERT_EQ(g.moves().size(), 6u);
+  EXPECT_EQ(tags.comment, " before the first move ");
+  const std::vector<MoveNote> expected = {
+      {"??", "12 best 116-87"}, {"!", "good and fast"}, {"!?", ""}, {"?!", ""}, {"!!", ""}, {"?", ""}};
+  EXPECT_EQ(tags.notes, expected);
+
+  // Written back with its notes, and read again to the same game and notes.
+  const std::string written = write_record(g, tags);
+  EXPECT_NE(written.find("116-103?? {12 best 116-87} 8-17! {good and fast}"), std::string::npos) << written;
+  Game again;
+  RecordTags tags_again;
+  ASSERT_TRUE(read_record(written, again, tags_again, error, false)) << error.text() << "\n" << written;
+  EXPECT_EQ(again, g);
+  EXPECT_EQ(tags_again, tags);
+  EXPECT_EQ(write_record(again, tags_again), written);
+
+  // Notes without a glyph or comment at the end are dropped; '}' in a
+  // comment is written as ')'.
+  RecordTags plain;
+  plain.notes = {{"", "a } b"}, {}, {}};
+  const std::string one = write_record(g, plain);
+  EXPECT_NE(one.find("116-103 {a ) b} 8-17"), std::string::npos) << one;
+  ASSERT_TRUE(read_record(one, again, tags_again, error, false)) << error.text();
+  EXPECT_EQ(tags_again.notes, (std::vector<MoveNote>{{"", "a ) b"}}));
+}
+
+TEST(RecordErrors, MisplacedGlyphs) {
+  const struct {
+    const char* text;
+    int line;
+    const char* message;
+  } cases[] = {
+      {"?? 116-103\n", 1, "glyph '??' not right after a move"},
+      {"116-103 8-17\n2. ?\n", 2, "glyph '?' not right after a move"},
+      {"116-103 {x} !\n", 1, "glyph '!' not right after a move"},
+      {"116-103? !\n", 1, "a second glyph '!' for one move"},
+      {"116-103 ?? ?\n", 1, "a second glyph '?' for one move"},
+      {"116-103???\n", 1, "unknown glyph '???' after a move"},
+      {"116-103 8-17?!?\n", 1, "unknown glyph"},
+      {"116-103 #?\n", 1, ""},  // '#' only starts a line to ignore
+  };
+  for (const auto& c : cases) {
+    Game g;
+    const Game before = g;
+    RecordTags tags;
+    RecordError error;
+    EXPECT_FALSE(read_record(c.text, g, tags, error, false)) << c.text;
+    EXPECT_EQ(error.line, c.line) << c.text;
+    EXPECT_NE(error.message.find(c.message), std::string::npos) << c.text << " -> " << error.message;
+    EXPECT_EQ(g, before);
+    EXPECT_TRUE(tags.notes.empty());
+  }
+}
+
 TEST(RecordRead, RuleTagWinsOverTheDefault) {
   Game g;
   RecordTags tags;

@@ -6,7 +6,7 @@ QINGSHI_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
   fonts-arphic-uming
-  qt6-svg-dev qt6-multimedia-dev qt6-charts-dev desktop-file-utils appstream shared-mime-info dpkg-dev
+  qt6-svg-dev qt6-multimedia-dev qt6-charts-dev libqt6opengl6-dev desktop-file-utils appstream shared-mime-info dpkg-dev
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   clang libclang-rt-14-dev
 )

@@ -16,6 +16,7 @@ int run_engine(const Args& args);
 int run_match(const Args& args);
 int run_result(const Args& args);
 int run_game(const Args& args);
+int run_analyse(const Args& args);
 
 // Prints "error: MESSAGE" on stderr and returns 2.
 int usage_error(const std::string& message);

@@ -61,6 +61,14 @@ const Command COMMANDS[] = {
      "      Replays the game record FILE (standard input when none or '-') and prints\n"
      "      'result R plies N side S position P'. A Rule tag in the record wins over\n"
      "      --near (the rule for records without one)."},
+    {"analyse", run_analyse,
+     "analyse [--near] [--movetime MS] [--depth D] [--threads N] [FILE]\n"
+     "      Searches the position before every move of the game record FILE (standard\n"
+     "      input when none or '-'), MS milliseconds each (default 500), and prints the\n"
+     "      record again: each move with '?' (mistake) or '??' (blunder) and the comment\n"
+     "      {S best PATH} (the engine's score for the mover and its best move; {S} when\n"
+     "      the move played was the best), then a line per player: '# NAME: moves N,\n"
+     "      average loss L, mistakes M, blunders B, accuracy A%'. Progress on stderr."},
     {"engine", run_engine,
      "engine\n"
      "      Speaks the engine protocol on standard input and output (ccp, isready,\n"

@@ -35,6 +35,7 @@ int Searcher::find_move(int side, const SearchLimits& limits, Move& best) {
   next_check_ = 0;
   next_report_ = 0;
   max_nodes_ = limits.max_nodes;
+  search_moves_ = limits.search_moves;
   completed_depth_ = -1;
   first_root_move_ = Move{};
   int n = 1;
@@ -65,7 +66,7 @@ int Searcher::find_move(int side, const SearchLimits& limits, Move& best) {
   // come back to it (the result predates the positions played since) or its
   // move now leads into a position of the game.
   compute_position_key(side);
-  if (const std::optional<TTEntry> e = tt_probe()) {
+  if (const std::optional<TTEntry> e = search_moves_.empty() ? tt_probe() : std::nullopt) {
     if (e->exact() && std::abs(e->lower) < STORED_RESULT_BELOW && playable(side, e->from, e->to) && !root_repeats_game() &&
         !move_repeats_game(side, Move{e->from, e->to})) {
       move = Move{e->from, e->to};

@@ -63,6 +63,11 @@ int Searcher::search_root_of(int side, int n, Move& out) {
     slot_order[taken++] = piece_slot[k];
   }
 
+  const bool restricted = !search_moves_.empty();
+  const auto asked = [this](int f, int t) {
+    return std::find(search_moves_.begin(), search_moves_.end(),
+                     Move{static_cast<int8_t>(f), static_cast<int8_t>(t)}) != search_moves_.end();
+  };
   const int f0 = out.from, t0 = out.to;
   int first_slot = -1;
   if (f0 != 0 && playable(side, f0, t0))
@@ -89,17 +94,18 @@ int Searcher::search_root_of(int side, int n, Move& out) {
     for (int m = 0; m < n_dests; ++m) {
       const int t = dests.cells[m];
       if (k >= 0 && f == f0 && t == t0) continue;
+      if (restricted && !asked(f, t)) continue;
       if (first_root_move_.from == 0) first_root_move_ = Move{static_cast<int8_t>(f), static_cast<int8_t>(t)};
       show_current_move(f, t, n);
       const int d = prog[t] - prog[f];
       if constexpr (!TEAMS) {
         compute_sums();  // the root's sums again: the last move made left its own
-        if (d < -ROOT_RETREAT &&
+        if (!restricted && d < -ROOT_RETREAT &&
             (piece_sum[side] > ROOT_RETREAT_SUM || piece_sum[side] - piece_sum[3 - side] > ROOT_RETREAT_LEAD))
           continue;
       }
-      if (d < -MAX_RETREAT) continue;
-      if (home[t] > home[f]) continue;  // never back into the own start triangle
+      if (!restricted && d < -MAX_RETREAT) continue;
+      if (!restricted && home[t] > home[f]) continue;  // never back into the own start triangle
 
       // Make the move; the child key, of the next player to move.
       TeamMoveUndo undo{};
@@ -160,7 +166,7 @@ int Searcher::search_root_of(int side, int n, Move& out) {
           out = Move{static_cast<int8_t>(f), static_cast<int8_t>(t)};
           // The bound belongs to the root position, whose key the made move
           // has changed.
-          if (n >= 3 && std::abs(score) < STORE_LIMIT)
+          if (n >= 3 && !restricted && std::abs(score) < STORE_LIMIT)
             tt_->store(root_key_index, root_key_check, n, f, t, score, WIN_SCORE);
           show_best_line(f, t, n, score);
           score = child(best, WIN_SCORE, false);
@@ -181,14 +187,14 @@ int Searcher::search_root_of(int side, int n, Move& out) {
       if (score > best) {
         best = score;
         out = Move{static_cast<int8_t>(f), static_cast<int8_t>(t)};
-        if (n >= 3 && std::abs(best) < STORE_LIMIT) tt_store(n, f, t, best, WIN_SCORE);
+        if (n >= 3 && !restricted && std::abs(best) < STORE_LIMIT) tt_store(n, f, t, best, WIN_SCORE);
         show_best_line(f, t, n, best);
         if (best > STORE_LIMIT) return best;
       }
     }
   }
 
-  if (n >= 3 && std::abs(best) < STORE_LIMIT) tt_store(n, out.from, out.to, best, best);
+  if (n >= 3 && !restricted && std::abs(best) < STORE_LIMIT) tt_store(n, out.from, out.to, best, best);
   return best;
 }
 

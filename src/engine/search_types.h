@@ -12,6 +12,12 @@ namespace qingshi {
 // The deepest iteration a search runs; the table keeps depths in 8 bits.
 constexpr int MAX_SEARCH_DEPTH = 64;
 
+struct Move {
+  int8_t from = 0;
+  int8_t to = 0;
+  friend bool operator==(const Move&, const Move&) = default;
+};
+
 // What one search may spend.
 struct SearchLimits {
   int max_depth = MAX_SEARCH_DEPTH;  // 1..64; other values are clamped
@@ -21,17 +27,15 @@ struct SearchLimits {
   // depths to 8), play it, then prepare the reply (odd depths), until stop().
   bool ponder = false;
   uint64_t max_nodes = 0;  // 0: no node limit
+  // When not empty, the root searches only these moves, each whatever the
+  // root's filters say (a move of the list that is not legal is left out);
+  // the result is the best of them. Root results are then not stored.
+  std::vector<Move> search_moves;
 };
 
 // Score values shared with the front ends.
 constexpr int ABORT_SCORE = 20000;  // the search was stopped; never a score
 constexpr int WIN_SCORE = 10000;
-
-struct Move {
-  int8_t from = 0;
-  int8_t to = 0;
-  friend bool operator==(const Move&, const Move&) = default;
-};
 
 // One report of a running search.
 struct SearchInfo {

@@ -316,6 +316,7 @@ class Searcher {
   int rep_depth_ = NO_REPETITION_DEPTH;
   static constexpr int NO_REPETITION_DEPTH = 1 << 30;
   Move first_root_move_;          // the first move the last root search took up
+  std::vector<Move> search_moves_;  // the root moves to search; empty: all
   std::atomic<uint64_t> published_nodes_{0};  // node_count at the last clock check, for total_node_count
   std::atomic<bool> stop_flag_{false};
   std::atomic<bool> infinite_{false};

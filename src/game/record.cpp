@@ -37,6 +37,23 @@ std::string escaped_tag_value(std::string_view value) {
   return out;
 }
 
+// A comment as written between braces: '}' becomes ')', bytes that are not
+// UTF-8 '?'.
+std::string comment_text(std::string_view text) {
+  std::string out;
+  while (!text.empty()) {
+    const size_t n = utf8_sequence(text);
+    if (n == 0) {
+      out += '?';
+      text.remove_prefix(1);
+      continue;
+    }
+    out.append(text[0] == '}' ? ")" : std::string(text.substr(0, n)));
+    text.remove_prefix(n);
+  }
+  return out;
+}
+
 const char* mode_text(int mode) { return mode == MODE_2V2 ? "2v2" : "1v1"; }
 
 bool result_fits_mode(Result r, int mode) {
@@ -50,6 +67,7 @@ bool result_fits_mode(Result r, int mode) {
 struct Token {
   std::string_view text;
   int line;
+  bool comment = false;  // the text between braces
 };
 
 struct Tag {
@@ -75,7 +93,8 @@ constexpr std::array<std::pair<const char*, TagName>, 12> TAG_NAMES = {{
     {"Position", TagName::Position},
 }};
 
-// Splits a record into tag lines and move tokens, dropping comments.
+// Splits a record into tag lines, move tokens and comments, dropping lines
+// that start with '#'.
 class Scanner {
  public:
   explicit Scanner(std::string_view text) : text_(text) {}
@@ -87,17 +106,28 @@ class Scanner {
       if (c == '\n') {
         ++line_;
         ++pos_;
-      } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+        line_start_ = true;
+        continue;
+      }
+      if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
         ++pos_;
+        continue;
+      }
+      const bool at_line_start = line_start_;
+      line_start_ = false;
+      if (c == '#' && at_line_start) {
+        while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
       } else if (c == '{') {
         const size_t close = text_.find('}', pos_);
         if (close == std::string_view::npos) return fail(error, line_, "comment not closed: '{' without '}'");
+        tokens.push_back({text_.substr(pos_ + 1, close - pos_ - 1), line_, true});
         for (size_t i = pos_; i < close; ++i) line_ += text_[i] == '\n';
         pos_ = close + 1;
       } else if (c == '}') {
         return fail(error, line_, "'}' without '{'");
       } else if (c == '[') {
-        if (!tokens.empty()) return fail(error, line_, "tag line after the moves");
+        for (const Token& t : tokens)
+          if (!t.comment) return fail(error, line_, "tag line after the moves");
         Tag tag;
         if (!tag_line(tag, error)) return false;
         tags.push_back(std::move(tag));
@@ -166,6 +196,7 @@ class Scanner {
   std::string_view text_;
   size_t pos_ = 0;
   int line_ = 1;
+  bool line_start_ = true;  // only blanks since the start of the line
 };
 
 // A decimal number of at most `max_digits` digits filling `text`.
@@ -182,16 +213,26 @@ std::optional<int> small_number(std::string_view text, size_t max_digits) {
 // Replays the tokens of the move text on `game`.
 class Replay {
  public:
-  Replay(Game& game, RecordError& error) : game_(game), error_(error) {}
+  Replay(Game& game, RecordTags& tags, RecordError& error) : game_(game), tags_(tags), error_(error) {}
 
   bool run(const std::vector<Token>& tokens) {
     group_ = game_.mode() == MODE_2V2 ? 4 : 2;
     for (const Token& t : tokens) {
       std::string_view text = t.text;
+      if (t.comment) {
+        add_comment(text);
+        glyph_ply_ = -1;
+        continue;
+      }
+      if (is_move_glyph(text)) {
+        if (!glyph(text, t.line)) return false;
+        continue;
+      }
       // "N." and "N.move" alike.
       size_t digits = 0;
       while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
       if (digits > 0 && digits < text.size() && text[digits] == '.') {
+        glyph_ply_ = -1;
         if (!number(text.substr(0, digits + 1), t.line)) return false;
         text.remove_prefix(digits + 1);
         if (text.empty()) continue;
@@ -222,20 +263,57 @@ class Replay {
     return true;
   }
 
+  // The note of the last move read, made when needed.
+  MoveNote& last_note() {
+    if (tags_.notes.size() < static_cast<size_t>(plies())) tags_.notes.resize(static_cast<size_t>(plies()));
+    return tags_.notes[static_cast<size_t>(plies()) - 1];
+  }
+
+  void add_comment(std::string_view text) {
+    if (text.empty()) return;
+    std::string& to = plies() == 0 ? tags_.comment : last_note().comment;
+    if (!to.empty()) to += ' ';
+    to += text;
+  }
+
+  // A glyph stands right after its move: no number, comment or other glyph between.
+  bool glyph(std::string_view text, int line) {
+    if (plies() == 0 || glyph_ply_ != plies())
+      return fail(line, "glyph " + quoted(text) + " not right after a move");
+    MoveNote& note = last_note();
+    if (!note.glyph.empty()) return fail(line, "a second glyph " + quoted(text) + " for one move");
+    note.glyph = std::string(text);
+    return true;
+  }
+
   bool move(std::string_view text, int line) {
     if (plies() >= MAX_RECORD_PLIES)
       return fail(line, "more than " + std::to_string(MAX_RECORD_PLIES) + " moves");
+    // A glyph written onto the move: "61-80??".
+    size_t marks = 0;
+    while (marks < text.size() && (text[text.size() - 1 - marks] == '!' || text[text.size() - 1 - marks] == '?'))
+      ++marks;
+    const std::string_view suffix = text.substr(text.size() - marks);
+    const bool has_glyph = marks > 0 && marks < text.size();
+    if (has_glyph) {
+      if (!is_move_glyph(suffix)) return fail(line, "unknown glyph " + quoted(suffix) + " after a move");
+      text.remove_suffix(marks);
+    }
     GameMove m;
     NotationFault fault;
     if (!parse_move(text, m, fault)) return fail(line, fault.message());
     const Refusal r = play_move(game_, m);
     if (r != Refusal::None)
       return fail(line, "move " + std::to_string(plies() + 1) + " " + quoted(text) + ": " + refusal_text(r));
+    glyph_ply_ = plies();
+    if (has_glyph) return glyph(suffix, line);
     return true;
   }
 
   Game& game_;
+  RecordTags& tags_;
   RecordError& error_;
+  int glyph_ply_ = -1;  // a glyph may follow while the game has this many plies
   int group_ = 2;
   int numbered_ply_ = -1;
 };
@@ -317,6 +395,10 @@ std::string RecordError::text() const {
   return line > 0 ? "line " + std::to_string(line) + ": " + message : message;
 }
 
+bool is_move_glyph(std::string_view text) {
+  return text == "!" || text == "?" || text == "!!" || text == "??" || text == "!?" || text == "?!";
+}
+
 bool parse_result_text(std::string_view text, Result& result) {
   for (Result r : {Result::None, Result::Red, Result::Blue, Result::Team1, Result::Team2, Result::Draw})
     if (text == result_text(r)) {
@@ -354,6 +436,7 @@ std::string write_record(const Game& game, const RecordTags& tags) {
   if (!game.from_start_layout())
     tag("Position", position_text(game.board_at(0), game.side_at(0)));
   out += '\n';
+  if (!tags.comment.empty()) out += "{" + comment_text(tags.comment) + "}\n";
 
   // The moves, wrapped; a group's number stays with its first move.
   const int group = mode == MODE_2V2 ? 4 : 2;
@@ -362,6 +445,11 @@ std::string write_record(const Game& game, const RecordTags& tags) {
     std::string item;
     if (k % group == 0) item = std::to_string(k / group + 1) + ". ";
     item += move_text(game.moves()[static_cast<size_t>(k)]);
+    if (static_cast<size_t>(k) < tags.notes.size()) {
+      const MoveNote& note = tags.notes[static_cast<size_t>(k)];
+      if (is_move_glyph(note.glyph)) item += note.glyph;
+      if (!note.comment.empty()) item += " {" + comment_text(note.comment) + "}";
+    }
     if (line_length > 0 && line_length + 1 + item.size() > LINE_WIDTH) {
       out += '\n';
       line_length = 0;
@@ -417,7 +505,8 @@ bool read_record(std::string_view text, Game& out, RecordTags& tags, RecordError
     return false;
   }
 
-  if (!Replay(game, error).run(tokens)) return false;
+  if (!Replay(game, read_tags, error).run(tokens)) return false;
+  while (!read_tags.notes.empty() && read_tags.notes.back() == MoveNote{}) read_tags.notes.pop_back();
 
   const Result reached = game.result();
   if (game_tags.result) {

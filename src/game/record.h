@@ -16,8 +16,11 @@
 // (`from-hole-...-to`), `pass` for a pass and `from~to` for a free move of
 // edit mode. A number `N.` starts each group of plies, 2 in 1v1 and 4 in 2v2,
 // counted from the record's first move; numbers may be left out, but one that
-// is there must be the right number in the right place. Comments in braces,
-// which may span lines, are ignored.
+// is there must be the right number in the right place. A move may carry a
+// glyph right after it (`!`, `?`, `!!`, `??`, `!?`, `?!`, as `61-80??` or
+// `61-80 ??`). Comments in braces, which may span lines, belong to the move
+// before them (those before the first move to the game). Lines whose first
+// character other than blanks is `#` are ignored.
 //
 // Reading checks every move with the game model and takes nothing from a
 // record with a fault: the caller's game and tags stay as they were.
@@ -26,6 +29,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/game.h"
 
@@ -35,6 +39,13 @@ namespace qingshi {
 constexpr size_t MAX_RECORD_BYTES = size_t{4} << 20;
 // Records with more plies than this are refused.
 constexpr int MAX_RECORD_PLIES = 100000;
+
+// The glyph and comment that follow one move of a record.
+struct MoveNote {
+  std::string glyph;    // "", "!", "?", "!!", "??", "!?" or "?!"
+  std::string comment;  // the text of its comments, without braces; several are joined by a space
+  bool operator==(const MoveNote&) const = default;
+};
 
 // The tags that describe a game. Rule, Mode and Position are the game's own.
 struct RecordTags {
@@ -50,6 +61,11 @@ struct RecordTags {
   // adjudicated game). Written when the moves reach no result; a result the
   // moves reach is always written as it is.
   Result result = Result::None;
+  // Not tags but kept with them: the comment before the first move, and the
+  // note of each move by ply (notes[k] follows move k + 1; missing ones are
+  // empty). Reading leaves no empty notes at the end.
+  std::string comment;
+  std::vector<MoveNote> notes;
 
   bool operator==(const RecordTags&) const = default;
 };
@@ -65,7 +81,9 @@ struct RecordError {
 // The record of `game`: its tags, its start position when that is not the
 // start layout, and its whole move list, also the moves that could be redone.
 // Tag values are written on one line: control characters become spaces and
-// bytes that are not UTF-8 become '?'.
+// bytes that are not UTF-8 become '?'. Each move is followed by its glyph (an
+// unknown one is left out) and its comment, in which '}' becomes ')' and bytes
+// that are not UTF-8 become '?'.
 std::string write_record(const Game& game, const RecordTags& tags);
 
 // Reads a record. A missing Rule tag means `default_near_jump`; a missing
@@ -84,6 +102,9 @@ bool save_record_file(const std::string& path, const Game& game, const RecordTag
 // Reads a record file of at most MAX_RECORD_BYTES; as read_record otherwise.
 bool load_record_file(const std::string& path, Game& out, RecordTags& tags, RecordError& error,
                       bool default_near_jump);
+
+// The glyphs a record knows: "!", "?", "!!", "??", "!?", "?!".
+bool is_move_glyph(std::string_view text);
 
 // Names of results in the Result tag: result_text(), and back.
 bool parse_result_text(std::string_view text, Result& result);
