@@ -3,12 +3,16 @@
 #pragma once
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
 #include <QtTest>
+#include <functional>
 
 #include "board/rules.h"
 #include "ui/board_widget.h"
 #include "ui/main_window.h"
+#include "ui/new_game_dialog.h"
 #include "ui/status_bar.h"
 
 namespace qingshi::ui::test {
@@ -26,14 +30,34 @@ T* child(const QWidget& w, const char* name) {
   return c;
 }
 
-inline QAction* command(const TA& w, const char* name) { return child<QAction>(w, name); }
-inline BoardWidget* board_widget(const TA& w) { return child<BoardWidget>(w, "pb"); }
-inline StatusBar* status_bar(const TA& w) { return child<StatusBar>(w, "sb"); }
-inline QString panel_text(const TA& w, int panel) { return status_bar(w)->panel(panel).text; }
+inline QAction* command(const MainWindow& w, const char* name) {
+  return child<QAction>(w, name);
+}
+inline BoardWidget* board_widget(const MainWindow& w) {
+  return child<BoardWidget>(w, "board");
+}
+inline StatusBar* status_bar(const MainWindow& w) {
+  return child<StatusBar>(w, "statusBar");
+}
+inline QString panel_text(const MainWindow& w, int panel) {
+  return status_bar(w)->panel(panel).text;
+}
 
-inline void click(const TA& w, int cell, Qt::MouseButton button = Qt::LeftButton, QPoint offset = {}) {
+inline void click(const MainWindow& w, int cell, Qt::MouseButton button = Qt::LeftButton,
+                  QPoint offset = {}) {
   BoardWidget* b = board_widget(w);
-  QTest::mouseClick(b, button, {}, b->CellCentre(cell) + offset);
+  QTest::mouseClick(b, button, {}, b->cell_centre(cell) + offset);
+}
+
+// Answers the new-game dialog the next command opens: `choose` sets it up,
+// then Enter starts the game.
+inline void answer_new_game_dialog(std::function<void(NewGameDialog*)> choose) {
+  QTimer::singleShot(0, [choose] {
+    auto* dialog = qobject_cast<NewGameDialog*>(QApplication::activeModalWidget());
+    if (!dialog) qFatal("no new-game dialog");
+    choose(dialog);
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
 }
 
 // A file's bytes, or nothing when it cannot be read.
@@ -43,7 +67,9 @@ inline QByteArray read_file(const QString& path) {
 }
 
 // A file's text, read as UTF-8.
-inline QString read_text(const QString& path) { return QString::fromUtf8(read_file(path)); }
+inline QString read_text(const QString& path) {
+  return QString::fromUtf8(read_file(path));
+}
 
 // Writes a fixture file; a failure fails the calling test.
 inline void write_file(const QString& path, const QByteArray& text) {
