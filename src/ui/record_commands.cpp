@@ -99,26 +99,29 @@ std::string seat_tag(const Seat& seat) {
 }
 
 std::optional<Seat> seat_of_tag(const std::string& tag) {
-  const std::string computer = COMPUTER_NAME, open = computer + " (";
   Seat seat;
   seat.computer = true;
-  if (tag == computer) return seat;  // no level said
-  if (tag.size() <= open.size() + 1 || tag.compare(0, open.size(), open) != 0 || tag.back() != ')')
-    return std::nullopt;
-  const std::string strength = tag.substr(open.size(), tag.size() - open.size() - 1);
-  for (const ThinkLevel& level : THINK_LEVELS)
-    if (strength == level.caption) seat.think_ms = level.ms;
-  const std::string unit = " ms";
-  if (strength.size() > unit.size() &&
-      strength.compare(strength.size() - unit.size(), unit.size(), unit) == 0) {
-    const std::string digits = strength.substr(0, strength.size() - unit.size());
-    if (digits.size() <= 7 && digits.find_first_not_of("0123456789") == std::string::npos) {
-      const unsigned long ms = std::stoul(digits);
-      if (ms >= MIN_STORED_THINK_TIME && ms <= MAX_STORED_THINK_TIME)
-        seat.think_ms = static_cast<uint32_t>(ms);
+  for (const std::string computer : {std::string(COMPUTER_NAME), std::string(COMPUTER_NAME_EN)}) {
+    const std::string open = computer + " (";
+    if (tag == computer) return seat;  // no level said
+    if (tag.size() <= open.size() + 1 || tag.compare(0, open.size(), open) != 0 || tag.back() != ')')
+      continue;
+    const std::string strength = tag.substr(open.size(), tag.size() - open.size() - 1);
+    for (const ThinkLevel& level : THINK_LEVELS)
+      if (strength == level.caption) seat.think_ms = level.ms;
+    const std::string unit = " ms";
+    if (strength.size() > unit.size() &&
+        strength.compare(strength.size() - unit.size(), unit.size(), unit) == 0) {
+      const std::string digits = strength.substr(0, strength.size() - unit.size());
+      if (digits.size() <= 7 && digits.find_first_not_of("0123456789") == std::string::npos) {
+        const unsigned long ms = std::stoul(digits);
+        if (ms >= MIN_STORED_THINK_TIME && ms <= MAX_STORED_THINK_TIME)
+          seat.think_ms = static_cast<uint32_t>(ms);
+      }
     }
+    return seat;
   }
-  return seat;
+  return std::nullopt;
 }
 
 Seating seating_from_tags(const RecordTags& tags, const Seating& base) {
@@ -130,7 +133,7 @@ Seating seating_from_tags(const RecordTags& tags, const Seating& base) {
     Seat& seat = s.seats[static_cast<size_t>(p)];
     const std::optional<Seat> tagged = seat_of_tag(name);
     seat.computer = tagged.has_value();
-    if (tagged && name != COMPUTER_NAME) seat.think_ms = tagged->think_ms;
+    if (tagged && name != COMPUTER_NAME && name != COMPUTER_NAME_EN) seat.think_ms = tagged->think_ms;
   }
   return s;
 }

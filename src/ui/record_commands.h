@@ -43,10 +43,12 @@ QString start_usage();
 // The player tags (Red, Blue, Player3, Player4) say who sat at each seat:
 // "玩家" for a person, "电脑 (初级)" for the computer at a 难度 level, and
 // "电脑 (1500 ms)" at a custom think time. Records are data: these stay the
-// same whatever the window's language. Reading, "电脑" or "电脑 (...)" seats
-// the computer (at the level or time it names, when it names one it knows);
-// any other name seats a person, and "?" says nothing.
+// same whatever the window's language. Reading, "电脑" or "电脑 (...)", and
+// the English "Computer" or "Computer (...)", seat the computer (at the
+// level or time it names, when it names one it knows); any other name seats
+// a person, and "?" says nothing.
 inline const char* COMPUTER_NAME = "电脑";
+inline const char* COMPUTER_NAME_EN = "Computer";
 inline const char* PERSON_NAME = "玩家";
 // The Event of a game the window started.
 inline const char* WINDOW_EVENT = "青石跳棋";

@@ -150,7 +150,7 @@ class ComputerPlayerTest : public QObject {
 
   // While the computer searches its own move the board refuses clicks, the
   // game-changing commands do nothing, and the turn panel shows the move
-  // being searched; StopThink makes it move at once.
+  // being searched; the stop command makes it move at once.
   void stopThinkMovesAtOnce() {
     open_window("SearchTimeInMs: 3600000\n");
     QCOMPARE(w->think_time(), 3600000u);
@@ -189,7 +189,7 @@ class ComputerPlayerTest : public QObject {
     QCOMPARE(w->search().searches_started(), 0);
   }
 
-  void checkingCompBlueWhileBlueIsToMove() {
+  void checkingComputerBlueWhileBlueIsToMove() {
     open_window();
     cmd("computerBlueAction")->trigger();
     QCOMPARE(w->computer_side(), COMPUTER_BLUE);
@@ -225,9 +225,9 @@ class ComputerPlayerTest : public QObject {
     QCOMPARE(panel_text(*w, TURN_PANEL), QStringLiteral("蓝方走棋"));
   }
 
-  // Unchecking Action1 stops pondering at once and takes its hint off the
+  // Unchecking the ponder command stops pondering at once and takes its hint off the
   // board; no new pondering starts.
-  void uncheckingAction1EndsPondering() {
+  void uncheckingPonderingEndsIt() {
     open_window();
     start_pondering();
     QTRY_VERIFY_WITH_TIMEOUT(board()->hint().from != 0, WAIT_MS);
@@ -456,7 +456,7 @@ class ComputerPlayerTest : public QObject {
     QVERIFY(w->computer_thinking());
   }
 
-  // 2v2 with CompRed: the computer plays team 2 (players 3 and 4), the human
+  // 2v2 with the computer on Red: the computer plays team 2 (players 3 and 4), the human
   // team 1; turns go 2, 4, 1, 3, and the status bar names the side to move.
   void teamGameTurnCycle() {
     open_window();

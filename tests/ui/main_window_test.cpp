@@ -109,7 +109,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(w->windowTitle(), QStringLiteral("青石跳棋"));
     QCOMPARE(w->objectName(), QStringLiteral("mainWindow"));
     QVERIFY(w->program_folder().endsWith('/'));
-    // Nothing is being searched: StopThink is off, and so are Undo and Redo
+    // Nothing is being searched: the stop command is off, and so are Undo and Redo
     // with nothing to take back.
     QVERIFY(!w->search().running() && !w->computer_thinking());
     QVERIFY(!cmd("stopAction")->isEnabled());
@@ -276,7 +276,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(seen.size(), ICON_COUNT);
   }
 
-  // CompRed, CompBlue and CompBoth check one at a time; all may be off.
+  // The side shortcuts (Red, Blue, both) check one at a time; all may be off.
   void computerSideRadioGroup() {
     QAction* red = cmd("computerRedAction");
     QAction* blue = cmd("computerBlueAction");

@@ -123,7 +123,7 @@ class RecordsTest : public QObject {
     folder.reset();
   }
 
-  // The window starts as before: no move list, same size; the animation on.
+  // The window starts without the move list, at its first size; the animation on.
   void startsAsBefore() {
     open_window();
     QVERIFY(!cmd("moveListAction")->isChecked());
@@ -272,10 +272,12 @@ class RecordsTest : public QObject {
   // merely starts like the computer's; "电脑" alone keeps the seat's time.
   void tagsReadAsSeats() {
     QVERIFY(!seat_of_tag("Li Wei") && !seat_of_tag("玩家") && !seat_of_tag("电脑迷") &&
-            !seat_of_tag("电脑 (") && !seat_of_tag("?"));
+            !seat_of_tag("电脑 (") && !seat_of_tag("Computers") && !seat_of_tag("computer") &&
+            !seat_of_tag("?"));
     const std::pair<const char*, uint32_t> computers[] = {
-        {"电脑", 100},        {"电脑 (初级)", 100},       {"电脑 (大师)", 10000}, {"电脑 (750 ms)", 750},
-        {"电脑 (0 ms)", 100}, {"电脑 (3600001 ms)", 100}, {"电脑 (abc)", 100},    {"电脑 ( ms)", 100}};
+        {"电脑", 100},        {"电脑 (初级)", 100},       {"电脑 (大师)", 10000},  {"电脑 (750 ms)", 750},
+        {"电脑 (0 ms)", 100}, {"电脑 (3600001 ms)", 100}, {"电脑 (abc)", 100},     {"电脑 ( ms)", 100},
+        {"Computer", 100},    {"Computer (中级)", 500},   {"Computer (20 ms)", 20}};
     for (auto [tag, ms] : computers) {
       const std::optional<Seat> seat = seat_of_tag(tag);
       QVERIFY2(seat && seat->computer, tag);
