@@ -36,33 +36,9 @@ bool record_is_legal(const Game& g) {
 
 }  // namespace
 
-class ComputerPlayerTest : public QObject {
+class ComputerPlayerTest : public WindowFixture {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> folder;
-  std::unique_ptr<MainWindow> w;
-
-  QString program() const { return folder->path() + "/"; }
-  BoardWidget* board() const { return board_widget(*w); }
-  QAction* cmd(const char* name) const { return command(*w, name); }
-
-  void open_window(const QByteArray& settings = {}) {
-    if (!settings.isEmpty()) write_file(program() + "MORV.INI", settings);
-    w = std::make_unique<MainWindow>(nullptr, program(), folder->path() + "/config/");
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-  }
-
-  void click(int cell) { test::click(*w, cell); }
-
-  // The first legal move of the side to move, in cell order.
-  std::pair<int, int> first_move() const {
-    const Game& g = w->game();
-    for (int c = 1; c <= NUM_CELLS; ++c)
-      if (g.board()[c] == g.side_to_move())
-        if (const DestList d = legal_dests(g.rule(), g.board(), c); d.count > 0) return {c, d.cells[0]};
-    return {0, 0};
-  }
 
   // Two clicks by the side to move: from -> to.
   void human_move(int from, int to) {
@@ -123,11 +99,8 @@ class ComputerPlayerTest : public QObject {
   }
 
  private slots:
-  void init() { folder = std::make_unique<QTemporaryDir>(); }
-  void cleanup() {
-    w.reset();
-    folder.reset();
-  }
+  void init() { make_folders(); }
+  void cleanup() { close_window(); }
 
   void computerAnswersAHumanMove() {
     open_window();

@@ -50,23 +50,15 @@ void close_next_message(QObject* context, QString* text, QString* name) {
 
 }  // namespace
 
-class DesktopTest : public QObject {
+class DesktopTest : public WindowFixture {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> folder;
-  std::unique_ptr<MainWindow> w;
+ public:
+  DesktopTest() : WindowFixture("program/") {}
 
-  QString program() const { return folder->path() + "/program/"; }
-  QString config() const { return folder->path() + "/config/"; }
-  BoardWidget* board() const { return board_widget(*w); }
-  QAction* cmd(const char* name) const { return command(*w, name); }
+ private:
 
-  void open_window(const QByteArray& settings = {}) {
-    if (!settings.isEmpty()) write_file(program() + "MORV.INI", settings);
-    w = std::make_unique<MainWindow>(nullptr, program(), config());
-    w->show();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
-  }
+  void open_window(const QByteArray& settings = {}) { WindowFixture::open_window(settings, true); }
 
   QList<QAction*> levels() const {
     QList<QAction*> list;
@@ -87,14 +79,8 @@ class DesktopTest : public QObject {
     qputenv("XDG_DATA_HOME", (data.path() + "/home").toUtf8());
     qputenv("XDG_DATA_DIRS", (data.path() + "/system").toUtf8());
   }
-  void init() {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(QDir().mkpath(program()));
-  }
-  void cleanup() {
-    w.reset();
-    folder.reset();
-  }
+  void init() { make_folders(); }
+  void cleanup() { close_window(); }
 
   // --- Help ---------------------------------------------------------------
 

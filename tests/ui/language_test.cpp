@@ -183,16 +183,14 @@ struct ThinkTimeDialogs {
 
 }  // namespace
 
-class LanguageTest : public QObject {
+class LanguageTest : public WindowFixture {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> folder;
-  std::unique_ptr<MainWindow> w;
+ public:
+  LanguageTest() : WindowFixture("program/") {}
 
-  QString program() const { return folder->path() + "/program/"; }
-  QString config() const { return folder->path() + "/config/"; }
-  QAction* cmd(const char* name) const { return command(*w, name); }
-  BoardWidget* board() const { return board_widget(*w); }
+ private:
+
 
   // As the program starts: the language, then the window.
   void start(const QLocale& system) {
@@ -309,14 +307,8 @@ class LanguageTest : public QObject {
   }
 
  private slots:
-  void init() {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(QDir().mkpath(program()));
-  }
-  void cleanup() {
-    w.reset();
-    folder.reset();
-  }
+  void init() { make_folders(); }
+  void cleanup() { close_window(); }
 
   // English unless the system's language is Chinese; an explicit choice
   // holds on any system.

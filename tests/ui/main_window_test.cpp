@@ -39,27 +39,8 @@ DestList dests_of(const MainWindow& w, int cell) { return legal_dests(w.game().r
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public WindowFixture {
   Q_OBJECT
-
-  std::unique_ptr<QTemporaryDir> folder;  // program and settings folder: no MORV.INI left behind
-  std::unique_ptr<MainWindow> w;
-
-  BoardWidget* board() const { return board_widget(*w); }
-  QAction* cmd(const char* name) const { return command(*w, name); }
-  void click(int cell, Qt::MouseButton button = Qt::LeftButton, QPoint offset = {}) {
-    test::click(*w, cell, button, offset);
-  }
-  // Two clicks: pick up the piece on `from`, put it on `to`.
-  void move(int from, int to) {
-    click(from);
-    click(to);
-  }
-  // Two people play: neither computer side is checked.
-  void two_people() {
-    cmd("computerRedAction")->trigger();
-    QCOMPARE(w->computer_side(), COMPUTER_NONE);
-  }
   // A position where Blue finishes with the step 19 -> 10, set up in edit
   // mode by free moves: Red's piece on 10 leaves for 50, a Blue piece goes
   // to 19, Red's 50 goes to 51 so that Blue is to move. Red's triangle is
@@ -77,15 +58,10 @@ class MainWindowTest : public QObject {
 
  private slots:
   void init() {
-    folder = std::make_unique<QTemporaryDir>();
-    w = std::make_unique<MainWindow>(nullptr, folder->path() + "/", folder->path() + "/config/");
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    make_folders();  // program and settings folder: no MORV.INI left behind
+    open_window();
   }
-  void cleanup() {
-    w.reset();
-    folder.reset();
-  }
+  void cleanup() { close_window(); }
 
   void startUpState() {
     const Game& g = w->game();

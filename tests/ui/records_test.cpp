@@ -45,45 +45,22 @@ struct Shown {
 
 }  // namespace
 
-class RecordsTest : public QObject {
+class RecordsTest : public WindowFixture {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> folder;
-  std::unique_ptr<MainWindow> w;
-
-  QString file(const QString& name) const { return folder->path() + "/" + name; }
-  BoardWidget* board() const { return board_widget(*w); }
   MoveListPanel* move_list() const { return child<MoveListPanel>(*w, "moveList"); }
-  QAction* cmd(const char* name) const { return command(*w, name); }
 
-  void open_window(const QByteArray& settings = {}) {
-    if (!settings.isEmpty()) write_file(file("MORV.INI"), settings);
-    w = std::make_unique<MainWindow>(nullptr, folder->path() + "/", file("config/"));
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-  }
-  void click(int cell) { test::click(*w, cell); }
+  // A move that must be played: two clicks, one ply more.
   void move(int from, int to) {
     const int ply = w->game().ply();
-    click(from);
-    click(to);
+    WindowFixture::move(from, to);
     QCOMPARE(w->game().ply(), ply + 1);
   }
   // The first legal move of the side to move, in cell order, played.
   std::pair<int, int> play_first_move() {
-    const Game& g = w->game();
-    for (int c = 1; c <= NUM_CELLS; ++c)
-      if (g.board()[c] == g.side_to_move())
-        if (const DestList d = legal_dests(g.rule(), g.board(), c); d.count > 0) {
-          const int to = d.cells[0];
-          move(c, to);
-          return {c, to};
-        }
-    return {0, 0};
-  }
-  void two_people() {
-    cmd("computerRedAction")->trigger();
-    QCOMPARE(w->computer_side(), COMPUTER_NONE);
+    const auto [from, to] = first_move();
+    if (from != 0) move(from, to);
+    return {from, to};
   }
   Shown shown() const { return {w->game(), board()->picture(), board()->last_move(), board()->selected()}; }
   // The text of the message box the record commands showed, which is then
@@ -117,11 +94,8 @@ class RecordsTest : public QObject {
   }
 
  private slots:
-  void init() { folder = std::make_unique<QTemporaryDir>(); }
-  void cleanup() {
-    w.reset();
-    folder.reset();
-  }
+  void init() { make_folders(); }
+  void cleanup() { close_window(); }
 
   // The window starts without the move list, at its first size; the animation on.
   void startsAsBefore() {
