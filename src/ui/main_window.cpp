@@ -514,6 +514,8 @@ void MainWindow::new_game(int mode) {
   if (controller_->thinking()) return;
   Seating seating = load_new_game_choice(config_folder_);
   if (seating.mode != mode) seating = default_seating(mode);
+  // The computer seats play at the 难度 in force, as its menu shows.
+  for (Seat& seat : seating.seats) seat.think_ms = controller_->think_time();
   controller_->new_game(seating);
   board_->set_rotation(rotation_for_bottom(seating.first_person()));
 }

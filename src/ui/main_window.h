@@ -135,7 +135,8 @@ class MainWindow : public QWidget {
   // --- Command handlers ----------------------------------------------------------
   // The new-game dialog; its choice is remembered and starts the game.
   void ask_new_game();
-  // A new game of `mode` with the seats last chosen for it.
+  // A new game of `mode` with the seats last chosen for it (else the
+  // default), the computers at the think time in force.
   void new_game(int mode);
   void choose_computer_side();
   void ask_think_time();

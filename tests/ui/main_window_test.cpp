@@ -368,6 +368,23 @@ class MainWindowTest : public WindowFixture {
     for (int p = 1; p <= 4; ++p) QVERIFY(w->controller().seating().computer(p));
   }
 
+  // 难度 sets every computer seat's think time; the quick new-game buttons
+  // keep it, the dialog sets each seat's own.
+  void levelSetsTheComputerSeats() {
+    cmd("computerBothAction")->trigger();
+    cmd("computerBothAction")->trigger();  // people again, nothing searching
+    cmd("Level4")->trigger();
+    QCOMPARE(w->think_time(), 2000u);
+    cmd("newGame2v2Action")->trigger();
+    const Seating& s = w->controller().seating();
+    QCOMPARE(s.mode, MODE_2V2);
+    QVERIFY(s.computer(3) && s.computer(4) && !s.computer(1) && !s.computer(2));
+    QCOMPARE(s.seats[3].think_ms, 2000u);
+    QCOMPARE(s.seats[4].think_ms, 2000u);
+    cmd("Level1")->trigger();
+    QCOMPARE(w->controller().seating().seats[3].think_ms, 20u);
+  }
+
   void menusInOrder() {
     auto menu = [&](const char* name) { return child<QMenu>(*w, name); };
     QCOMPARE(action_names(menu("gameMenu")->actions()),
