@@ -51,8 +51,11 @@ int Seating::first_person() const {
 
 bool Seating::operator==(const Seating& other) const {
   if (mode != other.mode) return false;
-  for (int p = 1; p <= players(); ++p)
-    if (!(seats[static_cast<size_t>(p)] == other.seats[static_cast<size_t>(p)])) return false;
+  // A person's seat has no think time that matters.
+  for (int p = 1; p <= players(); ++p) {
+    const Seat &a = seats[static_cast<size_t>(p)], &b = other.seats[static_cast<size_t>(p)];
+    if (a.computer != b.computer || (a.computer && a.think_ms != b.think_ms)) return false;
+  }
   return true;
 }
 

@@ -62,6 +62,8 @@ struct Seating {
   // The first player in turn order (1v1: 2, 1; 2v2: 2, 4, 1, 3) seated by a
   // person; 0 when computers hold every seat.
   int first_person() const;
+  // The same mode, and the same seats for its players (the computers at the
+  // same think time).
   bool operator==(const Seating& other) const;
 };
 

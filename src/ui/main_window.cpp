@@ -628,7 +628,8 @@ bool MainWindow::open_game_file(const QString& path) {
   near_jump_action_->setChecked(game.near_jump());
   const Seating& now = controller_->seating();
   const Seating seating = seating_from_tags(
-      tags, now.mode == game.mode() ? now : seating_for(COMPUTER_RED, game.mode(), now.seats[1].think_ms));
+      tags,
+      now.mode == game.mode() ? now : seating_for(COMPUTER_RED, game.mode(), controller_->think_time()));
   controller_->start_game_from(std::move(game), &seating);
   board_->set_rotation(rotation_for_bottom(seating.first_person()));
   return true;
