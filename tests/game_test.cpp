@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "board_setup.h"
 #include "game/game.h"
 
 namespace qingshi {
 namespace {
+
+using test::start_with_moves;
 
 using Path = std::vector<int8_t>;
 
@@ -23,16 +26,6 @@ Board board_of(std::initializer_list<Placement> placements) {
   Board b{};
   for (const Placement& p : placements)
     for (int c : p.cells) b[c] = static_cast<int8_t>(p.player);
-  return b;
-}
-
-// The start layout of `mode` with some pieces moved: {from, to} pairs.
-Board start_with_moves(int mode, std::initializer_list<std::pair<int, int>> moves) {
-  Board b = start_board(mode);
-  for (auto [from, to] : moves) {
-    b[to] = b[from];
-    b[from] = 0;
-  }
   return b;
 }
 

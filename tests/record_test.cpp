@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "board_setup.h"
 #include "game/record.h"
 
 namespace qingshi {
 namespace {
+
+using test::start_with_moves;
 
 namespace fs = std::filesystem;
 
@@ -58,15 +61,6 @@ void expect_same_history(const Game& a, const Game& b, const std::string& what) 
     EXPECT_EQ(a.result_at(k), b.result_at(k)) << what << ", ply " << k;
   }
   EXPECT_EQ(a.moves(), b.moves()) << what;
-}
-
-Board start_with_moves(int mode, std::initializer_list<std::pair<int, int>> moves) {
-  Board b = start_board(mode);
-  for (auto [from, to] : moves) {
-    b[to] = b[from];
-    b[from] = 0;
-  }
-  return b;
 }
 
 // Blue on 59; pieces on 60, 69 and 70: 59-61 and 59-80-61 are both chains.

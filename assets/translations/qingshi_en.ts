@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>qingshi::ui::AboutBox</name>
+    <message>
+        <source>青石跳棋</source>
+        <translation>Qingshi Checkers</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>qingshi::ui::GameTexts</name>
     <message>
         <source>红方</source>
@@ -119,13 +130,6 @@
     <message>
         <source>大师</source>
         <translation>Master</translation>
-    </message>
-</context>
-<context>
-    <name>qingshi::ui::MoveListPanel</name>
-    <message>
-        <source>开局</source>
-        <translation>Start</translation>
     </message>
 </context>
 <context>
@@ -248,7 +252,7 @@
     </message>
 </context>
 <context>
-    <name>qingshi::ui::TA</name>
+    <name>qingshi::ui::MainWindow</name>
     <message>
         <source>青石跳棋</source>
         <translation>Qingshi Checkers</translation>
@@ -372,10 +376,6 @@
     <message>
         <source>&amp;G游戏</source>
         <translation>&amp;Game</translation>
-    </message>
-    <message>
-        <source>新游戏(&amp;N)</source>
-        <translation>&amp;New Game</translation>
     </message>
     <message>
         <source>退出(&amp;X)</source>
@@ -514,16 +514,51 @@
         <source>无法提示</source>
         <translation>No hint</translation>
     </message>
-</context>
-<context>
-    <name>qingshi::ui::TAboutBox</name>
     <message>
-        <source>青石跳棋</source>
-        <translation>Qingshi Checkers</translation>
+        <source>新游戏(&amp;N)…</source>
+        <translation>&amp;New Game...</translation>
     </message>
     <message>
-        <source>关闭</source>
-        <translation>Close</translation>
+        <source>选择模式和座位，开始新游戏</source>
+        <translation>Choose the mode and the seats and start a new game</translation>
+    </message>
+</context>
+<context>
+    <name>qingshi::ui::MoveListPanel</name>
+    <message>
+        <source>开局</source>
+        <translation>Start</translation>
+    </message>
+</context>
+<context>
+    <name>qingshi::ui::NewGameDialog</name>
+    <message>
+        <source>新游戏</source>
+        <translation>New Game</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>玩家</source>
+        <translation>Person</translation>
+    </message>
+    <message>
+        <source>电脑 · %1</source>
+        <translation>Computer · %1</translation>
+    </message>
+    <message>
+        <source>玩家%1</source>
+        <translation>Player %1</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

@@ -2,69 +2,83 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include "ui/artwork.h"
 #include "ui/main_window.h"
 
 namespace qingshi::ui {
 
-TAboutBox::TAboutBox(QWidget* parent)
+namespace {
+constexpr int NAME_WIDTH = 200;  // the name's room: a longer translation takes a smaller size
+}  // namespace
+
+AboutBox::AboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint),
+      icon_(new QLabel(this)),
+      name_(new QLabel(this)),
+      version_(new QLabel("Ver2.1 Build 2188", this)),
+      close_(new QPushButton(close_glyph_set(), QString(), this)) {
   setObjectName("AboutBox");
   setFont(song_font(13));
-  setFixedSize(372, 135);
   setModal(true);
 
-  ProgramIcon = new QLabel(this);
-  ProgramIcon->setObjectName("ProgramIcon");
-  ProgramIcon->setGeometry(16, 16, ABOUT_ICON_SIZE, ABOUT_ICON_SIZE);
+  icon_->setObjectName("programIcon");
+  icon_->setFixedSize(ABOUT_ICON_SIZE, ABOUT_ICON_SIZE);
   // Painted at the screen's device pixels, not enlarged.
-  ProgramIcon->setPixmap(program_icon().pixmap(QSize(ABOUT_ICON_SIZE, ABOUT_ICON_SIZE), devicePixelRatioF()));
-
-  ProductName = new QLabel(this);
-  ProductName->setObjectName("ProductName");
-  ProductName->setGeometry(76, 16, 200, 25);
-
-  Version = new QLabel("Ver2.1 Build 2188", this);
-  Version->setObjectName("Version");
-  Version->setGeometry(76, 44, 200, 13);
+  icon_->setPixmap(program_icon().pixmap(QSize(ABOUT_ICON_SIZE, ABOUT_ICON_SIZE), devicePixelRatioF()));
+  name_->setObjectName("productName");
+  name_->setFixedWidth(NAME_WIDTH);
+  version_->setObjectName("version");
   QFont tahoma;
   tahoma.setFamilies({"Tahoma", "DejaVu Sans", "Liberation Sans"});
   tahoma.setPixelSize(13);
-  Version->setFont(tahoma);
+  version_->setFont(tahoma);
+  close_->setObjectName("closeButton");
+  close_->setDefault(true);
+  connect(close_, &QPushButton::clicked, this, &QDialog::accept);
 
-  BitBtn1 = new QPushButton(close_glyph_set(), QString(), this);
-  BitBtn1->setObjectName("BitBtn1");
-  BitBtn1->setGeometry(280, 20, 75, 25);
-  BitBtn1->setDefault(true);
-  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+  auto* texts = new QVBoxLayout;
+  texts->addWidget(name_);
+  texts->addWidget(version_);
+  texts->addStretch();
+  auto* button_column = new QVBoxLayout;
+  button_column->addWidget(close_);
+  button_column->addStretch();
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(16, 16, 16, 16);
+  row->setSpacing(12);
+  row->addWidget(icon_, 0, Qt::AlignTop);
+  row->addLayout(texts, 1);
+  row->addLayout(button_column);
+  row->setSizeConstraint(QLayout::SetFixedSize);
   retranslate();
 
   if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
 }
 
-void TAboutBox::changeEvent(QEvent* event) {
+void AboutBox::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LanguageChange) retranslate();
   QDialog::changeEvent(event);
 }
 
-void TAboutBox::retranslate() {
+void AboutBox::retranslate() {
   // The product's name in the language in force: 青石跳棋, Qingshi Checkers.
   setWindowTitle(tr("青石跳棋"));
-  ProductName->setText(tr("青石跳棋"));
+  name_->setText(tr("青石跳棋"));
   // 25 pixels, bold; a longer name takes a smaller size that fits the label.
   QFont title = song_font(25);
   title.setBold(true);
-  while (title.pixelSize() > 12 &&
-         QFontMetrics(title).horizontalAdvance(ProductName->text()) > ProductName->width())
+  while (title.pixelSize() > 12 && QFontMetrics(title).horizontalAdvance(name_->text()) > NAME_WIDTH)
     title.setPixelSize(title.pixelSize() - 1);
-  ProductName->setFont(title);
-  BitBtn1->setText(tr("关闭"));
+  name_->setFont(title);
+  close_->setText(tr("关闭"));
 }
 
 }  // namespace qingshi::ui

@@ -16,13 +16,17 @@ constexpr long double ROW_SQRT3 = static_cast<double>(1.73205);
 constexpr long double ONE_OVER_9_2 = 1.0L / 9.2L;
 constexpr long double ONE_OVER_SQRT3 = 1.0L / 1.73205L;
 
-int trunc_int(long double v) { return static_cast<int>(v); }
+int trunc_int(long double v) {
+  return static_cast<int>(v);
+}
 
 // A hole's place, truncated like the rest but after a nudge far below a
 // pixel: a sum that is a whole number but for the last bits of rounding
 // (cell 61 at H div 2, at many sizes) is not taken one pixel lower. No place
 // at the window's first size moves.
-int trunc_place(long double v) { return static_cast<int>(v + 1e-9L); }
+int trunc_place(long double v) {
+  return static_cast<int>(v + 1e-9L);
+}
 
 // The ellipse inscribed in the box of pixels x1..x2-1, y1..y2-1 (right and
 // bottom edges excluded), outlined with the current pen and filled with the
@@ -49,27 +53,30 @@ QColor win_colour(uint32_t bgr) {
                 static_cast<int>((bgr >> 16) & 0xFF));
 }
 
-BoardScale::BoardScale(int width, int height) : W(width), H(height) {
-  s = height > 1.2L * width ? 1.2L * width : static_cast<long double>(height);
-  u = s * ONE_OVER_9_2 * ONE_OVER_SQRT3;
-  base = u * ONE_OVER_SQRT3;
-  r = base - 3;
-  R = base - 5;
+BoardScale::BoardScale(int w, int h) : width(w), height(h) {
+  extent = h > 1.2L * w ? 1.2L * w : static_cast<long double>(h);
+  step = extent * ONE_OVER_9_2 * ONE_OVER_SQRT3;
+  base = step * ONE_OVER_SQRT3;
+  hole_radius = base - 3;
+  piece_radius = base - 5;
 }
 
-int piece_picture_size(const BoardScale& sc) { return std::max(trunc_int(2 * sc.R), 1); }
+int piece_picture_size(const BoardScale& sc) {
+  return std::max(trunc_int(2 * sc.piece_radius), 1);
+}
 
-QPoint CellCentre(int cell, int rotation, int width, int height) {
+QPoint cell_centre(int cell, int rotation, int width, int height) {
   for (int k = 0; k < rotation; ++k) cell = rotate60[cell];
   const BoardScale sc(width, height);
-  const int x = trunc_place(sc.u * cell_x[cell] * 0.5L + (width / 2) - sc.u * 13 * 0.5L);
-  const int y = trunc_place(sc.u * cell_row[cell] * 0.5L * ROW_SQRT3 + (height / 2) - sc.u * ROW_SQRT3 * 9 * 0.5L);
+  const int x = trunc_place(sc.step * cell_x[cell] * 0.5L + (width / 2) - sc.step * 13 * 0.5L);
+  const int y = trunc_place(sc.step * cell_row[cell] * 0.5L * ROW_SQRT3 + (height / 2) -
+                            sc.step * ROW_SQRT3 * 9 * 0.5L);
   return {x, y};
 }
 
-void DrawPiece(QPainter& canvas, int cell, const BoardState& state, const PiecePictures& imgs,
-               const BoardScale& sc) {
-  const QPoint c = CellCentre(cell, state.rotation, sc.W, sc.H);
+void draw_piece(QPainter& canvas, int cell, const BoardState& state, const PiecePictures& imgs,
+                const BoardScale& sc) {
+  const QPoint c = cell_centre(cell, state.rotation, sc.width, sc.height);
   const int p = state.board[cell];
   if (p == 0) return;
   const long double x = c.x(), y = c.y();
@@ -78,15 +85,16 @@ void DrawPiece(QPainter& canvas, int cell, const BoardState& state, const PieceP
   pen.setColor(win_colour(piece_colour[p] & 0xC0C0C0));
   canvas.setPen(pen);
   canvas.setBrush(win_colour(piece_colour[p]));
-  ellipse(canvas, trunc_int(x - sc.R + 4), trunc_int(y - sc.R + 4), trunc_int(x + sc.R - 4),
-          trunc_int(y + sc.R - 4));
-  canvas.drawImage(QPoint(trunc_int(x - sc.R), trunc_int(y - sc.R)), imgs[static_cast<size_t>(p)]);
+  ellipse(canvas, trunc_int(x - sc.piece_radius + 4), trunc_int(y - sc.piece_radius + 4),
+          trunc_int(x + sc.piece_radius - 4), trunc_int(y + sc.piece_radius - 4));
+  canvas.drawImage(QPoint(trunc_int(x - sc.piece_radius), trunc_int(y - sc.piece_radius)),
+                   imgs[static_cast<size_t>(p)]);
   if (cell == state.selected) {
     pen.setColor(win_colour(SELECTION_COLOUR));
     canvas.setPen(pen);
     canvas.setBrush(win_colour(SELECTION_COLOUR));
-    rectangle(canvas, trunc_int(x - sc.R * 0.25L), trunc_int(y - sc.R * 0.25L), trunc_int(x + sc.R * 0.25L),
-              trunc_int(y + sc.R * 0.25L));
+    rectangle(canvas, trunc_int(x - sc.piece_radius * 0.25L), trunc_int(y - sc.piece_radius * 0.25L),
+              trunc_int(x + sc.piece_radius * 0.25L), trunc_int(y + sc.piece_radius * 0.25L));
   }
 }
 
@@ -99,10 +107,10 @@ QImage render_board(const BoardState& state, const PiecePictures& imgs, QSize si
   const int W = size.width(), H = size.height();
   const BoardScale sc(W, H);
   QImage image(device_size(size, dpr), QImage::Format_RGB32);
-  image.setDevicePixelRatio(dpr);  // the painter works in logical pixels
+  image.setDevicePixelRatio(dpr);             // the painter works in logical pixels
   image.fill(win_colour(BACKGROUND_COLOUR));  // also the part of a device pixel past W or H
   QPainter p(&image);
-  auto centre = [&](int cell) { return CellCentre(cell, state.rotation, W, H); };
+  auto centre = [&](int cell) { return cell_centre(cell, state.rotation, W, H); };
 
   // Background.
   p.setPen(solid_pen(BACKGROUND_COLOUR, 1));
@@ -121,8 +129,8 @@ QImage render_board(const BoardState& state, const PiecePictures& imgs, QSize si
                           (static_cast<uint32_t>(((k >> 16) & 0xFF) * 0.75) << 16);
     p.setPen(solid_pen(k, 4));
     p.setBrush(win_colour(fill));
-    ellipse(p, trunc_int(c.x() - sc.r + 1), trunc_int(c.y() - sc.r + 1), trunc_int(c.x() + sc.r - 1),
-            trunc_int(c.y() + sc.r - 1));
+    ellipse(p, trunc_int(c.x() - sc.hole_radius + 1), trunc_int(c.y() - sc.hole_radius + 1),
+            trunc_int(c.x() + sc.hole_radius - 1), trunc_int(c.y() + sc.hole_radius - 1));
     if (state.show_numbers) {
       const QString text = QString::number(i);
       const int tw = fm.horizontalAdvance(text), th = fm.height();
@@ -163,7 +171,7 @@ QImage render_board(const BoardState& state, const PiecePictures& imgs, QSize si
   }
 
   // Pieces, drawn with the pen width the holes or markers left.
-  for (int i = 1; i <= NUM_CELLS; ++i) DrawPiece(p, i, state, imgs, sc);
+  for (int i = 1; i <= NUM_CELLS; ++i) draw_piece(p, i, state, imgs, sc);
 
   // Destination dots of the selected piece, by its own player's rule.
   if (state.selected >= 1 && state.selected <= NUM_CELLS && state.board[state.selected] != 0) {
@@ -192,10 +200,10 @@ void draw_rings(QPainter& canvas, const std::vector<Ring>& rings, int rotation, 
   canvas.setRenderHint(QPainter::Antialiasing, true);
   canvas.setBrush(Qt::NoBrush);
   for (const Ring& ring : rings) {
-    const QPoint c = CellCentre(ring.cell, rotation, size.width(), size.height());
+    const QPoint c = cell_centre(ring.cell, rotation, size.width(), size.height());
     canvas.setPen(solid_pen(ring.colour, 3));
-    ellipse(canvas, trunc_int(c.x() - sc.r), trunc_int(c.y() - sc.r), trunc_int(c.x() + sc.r),
-            trunc_int(c.y() + sc.r));
+    ellipse(canvas, trunc_int(c.x() - sc.hole_radius), trunc_int(c.y() - sc.hole_radius),
+            trunc_int(c.x() + sc.hole_radius), trunc_int(c.y() + sc.hole_radius));
   }
 }
 

@@ -37,15 +37,16 @@ struct LastMove {
   bool empty() const { return from == 0 || to() == 0; }
 };
 
-// Sizes of the board in a paint box of W x H pixels, in extended precision.
+// Sizes of the board in a paint box of width x height pixels, in extended
+// precision.
 struct BoardScale {
   BoardScale(int width, int height);
-  int W, H;
-  long double s;     // the top and bottom hole centres are 8 / 9.2 of s apart
-  long double u;     // distance between neighbouring hole centres
-  long double base;  // u / sqrt(3)
-  long double r;     // hole radius
-  long double R;     // piece radius, also the hit radius
+  int width, height;
+  long double extent;  // the top and bottom hole centres are 8 / 9.2 of it apart
+  long double step;    // distance between neighbouring hole centres
+  long double base;    // step / sqrt(3)
+  long double hole_radius;
+  long double piece_radius;  // also the hit radius
 };
 
 // The side of the piece pictures for this scale: the piece's diameter 2 R,
@@ -54,7 +55,7 @@ int piece_picture_size(const BoardScale& scale);
 
 // Pixel centre of the hole in which the view shows `cell`, after turning the
 // board `rotation` times with rotate60.
-QPoint CellCentre(int cell, int rotation, int width, int height);
+QPoint cell_centre(int cell, int rotation, int width, int height);
 
 // Everything one picture is made from.
 struct BoardState {
@@ -89,8 +90,8 @@ QImage render_board(const BoardState& state, const PiecePictures& imgs, QSize si
 
 // Draws one cell's piece, and the selection mark if the cell is selected,
 // with the pen width the painter already holds.
-void DrawPiece(QPainter& canvas, int cell, const BoardState& state, const PiecePictures& imgs,
-               const BoardScale& scale);
+void draw_piece(QPainter& canvas, int cell, const BoardState& state, const PiecePictures& imgs,
+                const BoardScale& scale);
 
 // One blink ring: a hole outline in the given colour.
 struct Ring {

@@ -1,10 +1,13 @@
 #include "ui/board_widget.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QtMath>
 #include <algorithm>
+
+#include "ui/game_texts.h"
 
 namespace qingshi::ui {
 
@@ -16,18 +19,77 @@ BoardWidget::BoardWidget(const Game& game, QWidget* parent)
     : QWidget(parent), game_(game), pieces_(piece_pictures()), blink_timer_(new QTimer(this)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setCursor(Qt::PointingHandCursor);
-  blink_timer_->setObjectName("Timer3");
+  blink_timer_->setObjectName("blinkTimer");
   blink_timer_->setInterval(BLINK_MS);
   connect(blink_timer_, &QTimer::timeout, this, &BoardWidget::blink);
   blink_timer_->start();
 }
 
-QSize BoardWidget::sizeHint() const { return {499, 555}; }
+QSize BoardWidget::sizeHint() const {
+  return {499, 555};
+}
 
 void BoardWidget::set_message(const QString& text) {
   if (text == message_) return;
   message_ = text;
   update();
+}
+
+void BoardWidget::follow(const GameController& controller) {
+  connect(&controller, &GameController::gameChanged, this, &BoardWidget::game_changed);
+  connect(&controller, &GameController::hintChanged, this, &BoardWidget::set_hint);
+  connect(&controller, &GameController::resultChanged, this,
+          [this](Result result) { set_message(result_message(result)); });
+  connect(&controller, &GameController::thinkingChanged, this,
+          [this](bool on) { setCursor(on ? Qt::WaitCursor : Qt::PointingHandCursor); });
+}
+
+void BoardWidget::game_changed(GameChange change) {
+  // The last move shown is the latest one on the board that moved a piece.
+  last_move_ = {};
+  for (int k = game_.ply() - 1; k >= 0; --k) {
+    const GameMove& m = game_.moves()[static_cast<size_t>(k)];
+    if (m.kind == MoveKind::Pass) continue;
+    last_move_ = {m.from, m.path};
+    break;
+  }
+  // A pass keeps the selection, and the picture until the next repaint.
+  if (change == GameChange::Passed && !game_.over()) return;
+  if (change != GameChange::Rule && change != GameChange::Passed) selected_ = 0;
+  if (change == GameChange::Moved) animate_move(game_.ply());
+  if (change == GameChange::Reset || change == GameChange::Jumped) finish_animation();
+  if (change == GameChange::Reset) hint_ = {};
+  refresh();
+}
+
+void BoardWidget::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange && !message_.isEmpty() && game_.over())
+    set_message(result_message(game_.result()));
+  QWidget::changeEvent(event);
+}
+
+void BoardWidget::set_rotation(int rotation) {
+  if (rotation == rotation_) return;
+  rotation_ = rotation;
+  refresh();
+}
+
+void BoardWidget::set_selected(int cell) {
+  if (cell == selected_) return;
+  selected_ = cell;
+  refresh();
+}
+
+void BoardWidget::set_hint(HintMove hint) {
+  if (hint.from == hint_.from && hint.to == hint_.to) return;
+  hint_ = hint;
+  refresh();
+}
+
+void BoardWidget::set_show_numbers(bool on) {
+  if (on == show_numbers_) return;
+  show_numbers_ = on;
+  refresh();
 }
 
 BoardState BoardWidget::picture_state() const {
@@ -57,14 +119,18 @@ void BoardWidget::refresh() {
   update();
 }
 
-QPoint BoardWidget::CellCentre(int cell) const { return qingshi::ui::CellCentre(cell, rotation_, width(), height()); }
+QPoint BoardWidget::cell_centre(int cell) const {
+  return qingshi::ui::cell_centre(cell, rotation_, width(), height());
+}
 
-long double BoardWidget::piece_radius() const { return BoardScale(width(), height()).R; }
+long double BoardWidget::piece_radius() const {
+  return BoardScale(width(), height()).piece_radius;
+}
 
 int BoardWidget::cell_at(QPoint p) const {
   const long double R = piece_radius();
   for (int i = 1; i <= NUM_CELLS; ++i) {
-    const QPoint c = CellCentre(i);
+    const QPoint c = cell_centre(i);
     const int dx = p.x() - c.x(), dy = p.y() - c.y();
     if (static_cast<long double>(dx * dx + dy * dy) <= R * R) return i;
   }

@@ -14,6 +14,7 @@
 #include "game/game.h"
 #include "ui/artwork.h"
 #include "ui/board_picture.h"
+#include "ui/game_controller.h"
 #include "ui/move_animation.h"
 
 class QTimer;
@@ -28,18 +29,22 @@ class BoardWidget : public QWidget {
 
   QSize sizeHint() const override;
 
-  // View state. The setters only record; refresh() draws.
+  // Follows the controller: the picture, the last move, the hint, the
+  // result and the cursor change when it says so.
+  void follow(const GameController& controller);
+
+  // View state; each setter redraws what changed.
   int rotation() const { return rotation_; }
   // Turns the picture 60 degrees counter-clockwise (six turns come back).
-  void rotate() { rotation_ = (rotation_ + 5) % 6; }
+  void rotate() { set_rotation((rotation_ + 5) % 6); }
+  void set_rotation(int rotation);
   int selected() const { return selected_; }
-  void set_selected(int cell) { selected_ = cell; }
+  void set_selected(int cell);
   const LastMove& last_move() const { return last_move_; }
-  void set_last_move(LastMove move) { last_move_ = std::move(move); }
   HintMove hint() const { return hint_; }
-  void set_hint(HintMove hint) { hint_ = hint; }
+  void set_hint(HintMove hint);
   bool show_numbers() const { return show_numbers_; }
-  void set_show_numbers(bool on) { show_numbers_ = on; }
+  void set_show_numbers(bool on);
 
   // A message drawn over the picture (the result); empty for none. Shows at
   // once, without a repaint of the picture.
@@ -51,7 +56,7 @@ class BoardWidget : public QWidget {
   void refresh();
 
   // Pixel centre of a cell at the widget's size, rotation included.
-  QPoint CellCentre(int cell) const;
+  QPoint cell_centre(int cell) const;
   // Piece radius at the widget's size: the hit radius.
   long double piece_radius() const;
   // The first cell (1..121) whose centre lies within the hit radius of p,
@@ -95,11 +100,16 @@ class BoardWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // A language change: the result's message in the new language.
+  void changeEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
 
  private:
   BoardState picture_state() const;
+  // A change of the game: the selection, the last move and the picture
+  // follow it, a move may be shown hop by hop.
+  void game_changed(GameChange change);
 
   const Game& game_;
   PiecePictures pieces_;

@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
       return 0;
     }
   if (no_display()) {
-    std::fputs("qingshi: no display (DISPLAY is not set); start it under X, e.g. xvfb-run ./qingshi\n", stderr);
+    std::fputs("qingshi: no display (DISPLAY is not set); start it under X, e.g. xvfb-run ./qingshi\n",
+               stderr);
     return 1;
   }
   QApplication app(argc, argv);
@@ -52,9 +53,9 @@ int main(int argc, char** argv) {
   // The language kept in view.ini, else the system's: before the window, so
   // that it opens in it.
   qingshi::ui::start_language(qingshi::ui::user_config_folder());
-  qingshi::ui::TA A;
-  A.show();
+  qingshi::ui::MainWindow window;
+  window.show();
   // A bad record gets its message over a new game.
-  if (!start.file.isEmpty()) A.open_game_file(start.file);
+  if (!start.file.isEmpty()) window.open_game_file(start.file);
   return app.exec();
 }

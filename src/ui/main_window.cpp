@@ -2,20 +2,26 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
-#include <cstdlib>
-#include <vector>
 
 #include "ui/about_box.h"
 #include "ui/app_paths.h"
@@ -23,55 +29,100 @@
 #include "ui/board_widget.h"
 #include "ui/game_texts.h"
 #include "ui/help_window.h"
-#include "ui/search_runner.h"
+#include "ui/move_list_panel.h"
+#include "ui/new_game_dialog.h"
+#include "ui/record_commands.h"
 #include "ui/settings_file.h"
 #include "ui/status_bar.h"
 #include "ui/think_time.h"
+#include "util/text.h"
 
 namespace qingshi::ui {
 
 namespace {
 
-// The first score that shows a decided game: pondering stops from here on.
-constexpr int DECISIVE_SCORE = 5000;
-
 constexpr int MENU_BUTTON_WIDTH = 43, MENU_BUTTON_HEIGHT = 20;
 constexpr int TOOL_BUTTON_WIDTH = 25, TOOL_BUTTON_HEIGHT = 24;
 constexpr int TURN_PANEL_WIDTH = 88;
+constexpr int QUOTE_CHARS = 40;  // characters of a pasted text quoted in a message
+const char* const RECORD_SUFFIX = "qsg";
 
 // Texts set again at a language change.
-const char* const WINDOW_TITLE = QT_TRANSLATE_NOOP("qingshi::ui::TA", "青石跳棋");
-const char* const SPEED_LABEL = QT_TRANSLATE_NOOP("qingshi::ui::TA", "时.速");
-const char* const TURN_LABEL = QT_TRANSLATE_NOOP("qingshi::ui::TA", "当前");
-const char* const BEST_LABEL = QT_TRANSLATE_NOOP("qingshi::ui::TA", "最佳");
+const char* const WINDOW_TITLE = QT_TRANSLATE_NOOP("qingshi::ui::MainWindow", "青石跳棋");
+const char* const SPEED_LABEL = QT_TRANSLATE_NOOP("qingshi::ui::MainWindow", "时.速");
+const char* const TURN_LABEL = QT_TRANSLATE_NOOP("qingshi::ui::MainWindow", "当前");
+const char* const BEST_LABEL = QT_TRANSLATE_NOOP("qingshi::ui::MainWindow", "最佳");
+const char* const RECORD_FILTER = QT_TRANSLATE_NOOP("qingshi::ui::MainWindow", "青石跳棋棋局 (*.qsg)");
+const char* const ALL_FILES_FILTER = QT_TRANSLATE_NOOP("qingshi::ui::MainWindow", "所有文件 (*)");
 // The settings library writes its messages in Chinese; the window translates
 // their fixed start.
-const char* const SAVE_MESSAGE_STARTS[] = {QT_TRANSLATE_NOOP("qingshi::ui::TA", "设置已改存到 "),
-                                           QT_TRANSLATE_NOOP("qingshi::ui::TA", "设置无法保存: ")};
+const char* const SAVE_MESSAGE_STARTS[] = {QT_TRANSLATE_NOOP("qingshi::ui::MainWindow", "设置已改存到 "),
+                                           QT_TRANSLATE_NOOP("qingshi::ui::MainWindow", "设置无法保存: ")};
 
 // A caption as a button shows it: without its accelerator mark.
-QString shown_caption(QString text) { return text.remove(QLatin1Char('&')); }
+QString shown_caption(QString text) {
+  return text.remove(QLatin1Char('&'));
+}
+
+// What the user gave, quoted on one line and cut short when long.
+QString brief_quote(const QString& text) {
+  const bool long_text = text.size() > QUOTE_CHARS;
+  const QString shown = long_text ? text.left(QUOTE_CHARS) : text;
+  return QString::fromStdString(quoted_input(shown.toStdString())) + (long_text ? "..." : "");
+}
+
+std::string file_name_bytes(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+
+// The command's own key first, then the platform's standard keys for it;
+// a key given twice would make the shortcut ambiguous.
+QList<QKeySequence> keys_with_standard(QKeySequence own, QKeySequence::StandardKey standard) {
+  QList<QKeySequence> keys{own};
+  for (const QKeySequence& k : QKeySequence::keyBindings(standard))
+    if (!keys.contains(k)) keys.append(k);
+  return keys;
+}
 
 }  // namespace
 
 QFont song_font(int pixel_size) {
   QFont f;
-  f.setFamilies({"SimSun", "宋体", "AR PL UMing CN", "AR PL UMing TW", "AR PL SungtiL GB", "Noto Serif CJK SC",
-                 "Noto Sans CJK SC", "WenQuanYi Zen Hei", "Droid Sans Fallback"});
+  f.setFamilies({"SimSun", "宋体", "AR PL UMing CN", "AR PL UMing TW", "AR PL SungtiL GB",
+                 "Noto Serif CJK SC", "Noto Sans CJK SC", "WenQuanYi Zen Hei", "Droid Sans Fallback"});
   f.setPixelSize(pixel_size);
   f.setStyleHint(QFont::Serif);
   return f;
 }
 
-TA::TA(QWidget* parent, const QString& program_folder, const QString& config_folder)
-    : QWidget(parent, Qt::Window),
-      engine_(std::make_unique<Engine>()),
-      search_(std::make_unique<SearchRunner>(*engine_)),
-      think_time_(DEFAULT_THINK_TIME) {
-  setObjectName("A");
+Seating seating_for(ComputerSide side, int mode, uint32_t think_ms) {
+  Seating s;
+  s.mode = mode;
+  for (int p = 1; p <= s.players(); ++p) {
+    Seat& seat = s.seats[static_cast<size_t>(p)];
+    seat.think_ms = think_ms;
+    // In 2v2 the computer on Red plays team 2, on Blue team 1.
+    const int colour = mode == MODE_2V2 ? 3 - team_of(p) : p;
+    seat.computer = side == COMPUTER_BOTH || (side != COMPUTER_NONE && colour == side);
+  }
+  return s;
+}
+
+ComputerSide computer_side_of(const Seating& seating) {
+  for (ComputerSide side : {COMPUTER_RED, COMPUTER_BLUE, COMPUTER_BOTH}) {
+    const Seating shortcut = seating_for(side, seating.mode, 0);
+    bool same = true;
+    for (int p = 1; p <= seating.players(); ++p) same = same && shortcut.computer(p) == seating.computer(p);
+    if (same) return side;
+  }
+  return COMPUTER_NONE;
+}
+
+MainWindow::MainWindow(QWidget* parent, const QString& program_folder, const QString& config_folder)
+    : QWidget(parent, Qt::Window), controller_(new GameController(this)) {
+  setObjectName("mainWindow");
   program_folder_ = program_folder.isEmpty() ? QCoreApplication::applicationDirPath() + "/" : program_folder;
   config_folder_ = config_folder.isEmpty() ? user_config_folder() : config_folder;
-
   // An ordinary desktop window: it may be minimised, maximised and resized.
   setWindowIcon(QIcon::fromTheme(APP_ID, program_icon()));
   setFont(song_font(12));
@@ -79,46 +130,46 @@ TA::TA(QWidget* parent, const QString& program_folder, const QString& config_fol
   create_actions();
   create_menus();
   create_toolbars();
-
-  board_ = new BoardWidget(game_, this);
-  board_->setObjectName("pb");
-  // The board takes whatever room the bars leave; the picture scales with it.
-  board_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  board_->setMinimumSize(BOARD_MIN_WIDTH, BOARD_MIN_HEIGHT);
-  connect(board_, &BoardWidget::cellClicked, this, &TA::cell_clicked);
-  connect(board_, &BoardWidget::backgroundPressed, this, [this] {
-    if (!thinking_) drag_window();
-  });
-
+  create_central_widgets();
   create_status_bar();
+  connect_controller();
 
+  auto* board_row = new QHBoxLayout;
+  board_row->setContentsMargins(0, 0, 0, 0);
+  board_row->setSpacing(0);
+  board_row->addWidget(board_);
+  board_row->addWidget(move_list_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(top_bar_);
-  layout->addWidget(board_);
+  layout->addLayout(board_row);
   layout->addWidget(status_bar_);
   setMinimumSize(BOARD_MIN_WIDTH, COOLBAR_HEIGHT + BOARD_MIN_HEIGHT + STATUSBAR_HEIGHT);
   resize(BOARD_WIDTH, COOLBAR_HEIGHT + BOARD_HEIGHT + STATUSBAR_HEIGHT);
   if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
 
-  connect(search_.get(), &SearchRunner::panelText, this, &TA::show_progress);
-  connect(search_.get(), &SearchRunner::hintChanged, this, [this](Move hint) {
-    board_->set_hint({hint.from, hint.to});
-    board_->refresh();
-  });
-  connect(search_.get(), &SearchRunner::finished, this, &TA::search_finished);
-
-  about_box_ = new TAboutBox(this);
-  create_record_commands();
-  new_game(MODE_1V1);
+  // The view settings; MORV.INI follows when the window first shows.
+  const QSettings view(config_folder_ + VIEW_SETTINGS_FILE, QSettings::IniFormat);
+  animation_action_->setChecked(view.value("Animation", true).toBool());
+  board_->set_animation_enabled(animation_action_->isChecked());
+  if (view.value("MoveList", false).toBool()) {
+    move_list_action_->setChecked(true);
+    show_move_list(true);
+  }
+  const Seating first = load_new_game_choice(config_folder_);
+  controller_->new_game(first);
+  board_->set_rotation(rotation_for_bottom(first.first_person()));
 }
 
-TA::~TA() { search_.reset(); }
+MainWindow::~MainWindow() {
+  controller_->shut_down();
+}
 
 // --- Construction -------------------------------------------------------------
 
-QAction* TA::make_action(const char* name, const char* caption, const char* hint, int icon, bool checkable) {
+QAction* MainWindow::make_action(const char* name, const char* caption, const char* hint, int icon,
+                                 bool checkable) {
   auto* a = new QAction(this);
   a->setObjectName(name);
   set_action_texts(a, staticMetaObject.className(), caption, hint);
@@ -128,61 +179,7 @@ QAction* TA::make_action(const char* name, const char* caption, const char* hint
   return a;
 }
 
-void TA::create_actions() {
-  new_game_action_ =
-      make_action("NewGame1", QT_TR_NOOP("新游戏 (1v1)"), QT_TR_NOOP("重新开始游戏"), 0, false);
-  new_team_game_action_ =
-      make_action("NewGame2", QT_TR_NOOP("新游戏 (2v2)"), QT_TR_NOOP("重新开始2v2游戏"), 1, false);
-  computer_red_action_ =
-      make_action("CompRed", QT_TR_NOOP("电脑接管红方"), QT_TR_NOOP("计算机执红方"), 2, true);
-  computer_blue_action_ =
-      make_action("CompBlue", QT_TR_NOOP("电脑接管蓝方"), QT_TR_NOOP("计算机执蓝方"), 3, true);
-  computer_both_action_ =
-      make_action("CompBoth", QT_TR_NOOP("电脑对弈"), QT_TR_NOOP("电脑执双方对弈"), -1, true);
-  stop_action_ =
-      make_action("StopThink", QT_TR_NOOP("停止思考立即出招"), QT_TR_NOOP("电脑停止思考立即出招"), 8, false);
-  numbers_action_ =
-      make_action("ShowBoardNb", QT_TR_NOOP("显示棋盘坐标"), QT_TR_NOOP("显示棋盘坐标位置"), 6, true);
-  pass_action_ = make_action("ActPass", QT_TR_NOOP("当前方Pass"), QT_TR_NOOP("当前方Pass一手"), 7, false);
-  rotate_action_ =
-      make_action("Act60", QT_TR_NOOP("棋盘逆时针旋转"), QT_TR_NOOP("棋盘逆时针旋转60度"), 5, false);
-  ponder_action_ = make_action("Action1", QT_TR_NOOP("电脑利用对手时间思考(&B)"),
-                               QT_TR_NOOP("启用对手时间思考功能"), 4, true);
-  undo_action_ = make_action("ActUndo", QT_TR_NOOP("悔棋"), QT_TR_NOOP("悔棋：收回上一步"), UNDO_ICON, false);
-  undo_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  redo_action_ =
-      make_action("ActRedo", QT_TR_NOOP("还原"), QT_TR_NOOP("还原：重走收回的一步"), REDO_ICON, false);
-  redo_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
-
-  // Checking one computer side unchecks the others; all may be unchecked.
-  computer_side_group_ = new QActionGroup(this);
-  computer_side_group_->setObjectName("CompSideGroup");
-  computer_side_group_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-  for (QAction* a : {computer_red_action_, computer_blue_action_, computer_both_action_})
-    computer_side_group_->addAction(a);
-
-  connect(new_game_action_, &QAction::triggered, this, [this] { new_game(MODE_1V1); });
-  connect(new_team_game_action_, &QAction::triggered, this, [this] { new_game(MODE_2V2); });
-  for (QAction* a : {computer_red_action_, computer_blue_action_, computer_both_action_})
-    connect(a, &QAction::triggered, this, &TA::choose_computer_side);
-  connect(stop_action_, &QAction::triggered, this, &TA::stop_thinking);
-  connect(numbers_action_, &QAction::triggered, this, &TA::show_numbers_changed);
-  connect(ponder_action_, &QAction::triggered, this, &TA::pondering_changed);
-  connect(pass_action_, &QAction::triggered, this, &TA::pass);
-  connect(rotate_action_, &QAction::triggered, this, &TA::rotate_board);
-  connect(undo_action_, &QAction::triggered, this, &TA::undo);
-  connect(redo_action_, &QAction::triggered, this, &TA::redo);
-  // Single keys: the window's own, so a text field that has the focus takes
-  // them as typing instead.
-  stop_action_->setShortcut(QKeySequence(Qt::Key_Space));
-  rotate_action_->setShortcut(QKeySequence(Qt::Key_R));
-  numbers_action_->setShortcut(QKeySequence(Qt::Key_N));
-  // Shortcuts work without a menu bar: the actions belong to the window.
-  addActions({undo_action_, redo_action_});
-  addActions({stop_action_, rotate_action_, numbers_action_});
-}
-
-QAction* TA::bound_item(const char* name, const char* caption, QAction* command) {
+QAction* MainWindow::bound_item(const char* name, const char* caption, QAction* command) {
   auto* item = new QAction(this);
   item->setObjectName(name);
   set_action_texts(item, staticMetaObject.className(), caption);
@@ -196,90 +193,165 @@ QAction* TA::bound_item(const char* name, const char* caption, QAction* command)
   return item;
 }
 
-void TA::create_menus() {
-  auto separator = [](QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(name); };
-  auto item = [this](QMenu* menu, const char* name, const char* caption) {
-    auto* a = new QAction(this);
-    a->setObjectName(name);
-    set_action_texts(a, staticMetaObject.className(), caption);
-    menu->addAction(a);
-    return a;
+void MainWindow::create_actions() {
+  GameController* game = controller_;
+  new_game_action_ = make_action("newGameAction", QT_TR_NOOP("新游戏(&N)…"),
+                                 QT_TR_NOOP("选择模式和座位，开始新游戏"), -1, false);
+  new_game_action_->setShortcuts(keys_with_standard(Qt::Key_F2, QKeySequence::New));
+  new_1v1_action_ =
+      make_action("newGame1v1Action", QT_TR_NOOP("新游戏 (1v1)"), QT_TR_NOOP("重新开始游戏"), 0, false);
+  new_2v2_action_ =
+      make_action("newGame2v2Action", QT_TR_NOOP("新游戏 (2v2)"), QT_TR_NOOP("重新开始2v2游戏"), 1, false);
+  computer_red_action_ =
+      make_action("computerRedAction", QT_TR_NOOP("电脑接管红方"), QT_TR_NOOP("计算机执红方"), 2, true);
+  computer_blue_action_ =
+      make_action("computerBlueAction", QT_TR_NOOP("电脑接管蓝方"), QT_TR_NOOP("计算机执蓝方"), 3, true);
+  computer_both_action_ =
+      make_action("computerBothAction", QT_TR_NOOP("电脑对弈"), QT_TR_NOOP("电脑执双方对弈"), -1, true);
+  stop_action_ =
+      make_action("stopAction", QT_TR_NOOP("停止思考立即出招"), QT_TR_NOOP("电脑停止思考立即出招"), 8, false);
+  numbers_action_ =
+      make_action("numbersAction", QT_TR_NOOP("显示棋盘坐标"), QT_TR_NOOP("显示棋盘坐标位置"), 6, true);
+  pass_action_ = make_action("passAction", QT_TR_NOOP("当前方Pass"), QT_TR_NOOP("当前方Pass一手"), 7, false);
+  rotate_action_ =
+      make_action("rotateAction", QT_TR_NOOP("棋盘逆时针旋转"), QT_TR_NOOP("棋盘逆时针旋转60度"), 5, false);
+  ponder_action_ = make_action("ponderAction", QT_TR_NOOP("电脑利用对手时间思考(&B)"),
+                               QT_TR_NOOP("启用对手时间思考功能"), 4, true);
+  undo_action_ =
+      make_action("undoAction", QT_TR_NOOP("悔棋"), QT_TR_NOOP("悔棋：收回上一步"), UNDO_ICON, false);
+  undo_action_->setShortcuts(keys_with_standard(Qt::CTRL | Qt::Key_Z, QKeySequence::Undo));
+  redo_action_ =
+      make_action("redoAction", QT_TR_NOOP("还原"), QT_TR_NOOP("还原：重走收回的一步"), REDO_ICON, false);
+  redo_action_->setShortcuts(keys_with_standard(Qt::CTRL | Qt::Key_Y, QKeySequence::Redo));
+  pass_item_ = bound_item("passItem", QT_TR_NOOP("当前方Pass一手"), pass_action_);
+  think_time_action_ = make_action("thinkTimeAction", QT_TR_NOOP("设置电脑思考时间(&L)"), nullptr, -1, false);
+  near_jump_action_ =
+      make_action("nearJumpAction", QT_TR_NOOP("使用传统的一子跳规则(&O)"), nullptr, -1, true);
+  // Edit mode: any piece may go anywhere.
+  edit_mode_action_ = make_action("editModeAction", QT_TR_NOOP("允许随意移动棋子(&E)"), nullptr, -1, true);
+  exit_action_ = make_action("exitAction", QT_TR_NOOP("退出(&X)"), nullptr, -1, false);
+  exit_action_->setShortcuts(keys_with_standard(Qt::CTRL | Qt::Key_Q, QKeySequence::Quit));
+  help_action_ = make_action("helpAction", QT_TR_NOOP("帮助(&C)"), nullptr, -1, false);
+  help_action_->setShortcuts(keys_with_standard(Qt::Key_F1, QKeySequence::HelpContents));
+  about_action_ = make_action("aboutAction", QT_TR_NOOP("关于(&A)"), nullptr, -1, false);
+  open_action_ = make_action("openAction", QT_TR_NOOP("打开棋局"), QT_TR_NOOP("打开保存的棋局"), -1, false);
+  open_action_->setShortcuts(keys_with_standard(Qt::CTRL | Qt::Key_O, QKeySequence::Open));
+  save_action_ = make_action("saveAction", QT_TR_NOOP("保存棋局"), QT_TR_NOOP("把棋局保存到文件"), -1, false);
+  save_action_->setShortcuts(keys_with_standard(Qt::CTRL | Qt::Key_S, QKeySequence::Save));
+  copy_position_action_ = make_action("copyPositionAction", QT_TR_NOOP("复制局面"),
+                                      QT_TR_NOOP("把当前局面复制为文字"), -1, false);
+  copy_position_action_->setShortcuts(keys_with_standard(Qt::CTRL | Qt::Key_C, QKeySequence::Copy));
+  paste_position_action_ = make_action("pastePositionAction", QT_TR_NOOP("粘贴局面"),
+                                       QT_TR_NOOP("从复制的局面文字开始对局"), -1, false);
+  paste_position_action_->setShortcuts(keys_with_standard(Qt::CTRL | Qt::Key_V, QKeySequence::Paste));
+  hint_action_ = make_action("hintAction", QT_TR_NOOP("提示"), QT_TR_NOOP("电脑为你提示一步棋"), -1, false);
+  hint_action_->setShortcut(QKeySequence(Qt::Key_H));
+  move_list_action_ =
+      make_action("moveListAction", QT_TR_NOOP("棋谱"), QT_TR_NOOP("在棋盘旁显示棋谱"), -1, true);
+  animation_action_ =
+      make_action("animationAction", QT_TR_NOOP("走子动画"), QT_TR_NOOP("棋子沿路径逐跳移动"), -1, true);
+  // Single keys: the window's own, so a text field that has the focus takes
+  // them as typing instead.
+  stop_action_->setShortcut(QKeySequence(Qt::Key_Space));
+  rotate_action_->setShortcut(QKeySequence(Qt::Key_R));
+  numbers_action_->setShortcut(QKeySequence(Qt::Key_N));
+
+  // Checking one computer side unchecks the others; all may be unchecked.
+  computer_side_group_ = new QActionGroup(this);
+  computer_side_group_->setObjectName("computerSideGroup");
+  computer_side_group_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  for (QAction* a : {computer_red_action_, computer_blue_action_, computer_both_action_}) {
+    computer_side_group_->addAction(a);
+    connect(a, &QAction::triggered, this, &MainWindow::choose_computer_side);
+  }
+
+  connect(new_game_action_, &QAction::triggered, this, &MainWindow::ask_new_game);
+  connect(new_1v1_action_, &QAction::triggered, this, [this] { new_game(MODE_1V1); });
+  connect(new_2v2_action_, &QAction::triggered, this, [this] { new_game(MODE_2V2); });
+  connect(stop_action_, &QAction::triggered, game, &GameController::stop_thinking);
+  connect(numbers_action_, &QAction::triggered, this, [this](bool on) { board_->set_show_numbers(on); });
+  connect(ponder_action_, &QAction::triggered, game, &GameController::set_pondering_enabled);
+  connect(pass_action_, &QAction::triggered, game, &GameController::pass);
+  connect(rotate_action_, &QAction::triggered, this, [this] { board_->rotate(); });
+  connect(undo_action_, &QAction::triggered, game, &GameController::undo);
+  connect(redo_action_, &QAction::triggered, game, &GameController::redo);
+  connect(think_time_action_, &QAction::triggered, this, &MainWindow::ask_think_time);
+  connect(near_jump_action_, &QAction::triggered, game, &GameController::set_near_jump);
+  connect(edit_mode_action_, &QAction::triggered, game, &GameController::set_edit_mode);
+  connect(exit_action_, &QAction::triggered, this, &QWidget::close);
+  connect(help_action_, &QAction::triggered, this, &MainWindow::open_help);
+  connect(about_action_, &QAction::triggered, this, [this] { about_box_->exec(); });
+  connect(open_action_, &QAction::triggered, this, &MainWindow::open_game);
+  connect(save_action_, &QAction::triggered, this, &MainWindow::save_game);
+  connect(copy_position_action_, &QAction::triggered, this, &MainWindow::copy_position);
+  connect(paste_position_action_, &QAction::triggered, this, &MainWindow::paste_position);
+  connect(hint_action_, &QAction::triggered, game, &GameController::show_hint);
+  connect(move_list_action_, &QAction::triggered, this, &MainWindow::show_move_list);
+  connect(animation_action_, &QAction::triggered, this, &MainWindow::animation_changed);
+  // A stored setting is saved when it changes, so that a failed save shows
+  // while the window is open.
+  for (QAction* a : {numbers_action_, ponder_action_, edit_mode_action_})
+    connect(a, &QAction::triggered, this, &MainWindow::save_settings);
+  // The menus open from buttons, not a menu bar: the keys belong to the window.
+  addActions({new_game_action_, undo_action_, redo_action_, stop_action_, rotate_action_, numbers_action_,
+              exit_action_, help_action_, open_action_, save_action_, copy_position_action_,
+              paste_position_action_, hint_action_});
+}
+
+void MainWindow::create_menus() {
+  auto menu = [this](const char* name, const char* title) {
+    auto* m = new QMenu(this);
+    m->setObjectName(name);
+    set_action_texts(m->menuAction(), staticMetaObject.className(), title);
+    return m;
   };
 
-  game_menu_ = new QMenu(this);
-  set_action_texts(game_menu_->menuAction(), staticMetaObject.className(), QT_TR_NOOP("&G游戏"));
-  game_menu_->setObjectName("G1");
-  QAction* new_game_item = bound_item("N1v11", QT_TR_NOOP("新游戏(&N)"), new_game_action_);
-  new_game_item->setShortcut(QKeySequence(Qt::Key_F2));
-  game_menu_->addAction(new_game_item);
-  game_menu_->addAction(new_team_game_action_);  // N2v21
-  separator(game_menu_, "N14");
-  game_menu_->addAction(undo_action_);
-  game_menu_->addAction(redo_action_);
-  separator(game_menu_, "N18");
-  game_menu_->addAction(stop_action_);  // N15
-  game_menu_->addAction(bound_item("Pass1", QT_TR_NOOP("当前方Pass一手"), pass_action_));
-  separator(game_menu_, "N2");
-  exit_action_ = item(game_menu_, "X1", QT_TR_NOOP("退出(&X)"));
-  exit_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-  connect(exit_action_, &QAction::triggered, this, &QWidget::close);
+  game_menu_ = menu("gameMenu", QT_TR_NOOP("&G游戏"));
+  game_menu_->addActions({new_game_action_, new_1v1_action_, new_2v2_action_});
+  game_menu_->addSeparator();
+  game_menu_->addActions({open_action_, save_action_});
+  game_menu_->addSeparator();
+  game_menu_->addActions({copy_position_action_, paste_position_action_});
+  game_menu_->addSeparator();
+  game_menu_->addActions({undo_action_, redo_action_});
+  game_menu_->addSeparator();
+  game_menu_->addActions({stop_action_, pass_item_, hint_action_});
+  game_menu_->addSeparator();
+  game_menu_->addAction(exit_action_);
 
-  settings_menu_ = new QMenu(this);
-  set_action_texts(settings_menu_->menuAction(), staticMetaObject.className(), QT_TR_NOOP("&O设置"));
-  settings_menu_->setObjectName("S1");
-  settings_menu_->addAction(computer_red_action_);   // N3
-  settings_menu_->addAction(computer_blue_action_);  // N4
-  settings_menu_->addAction(computer_both_action_);
-  separator(settings_menu_, "N5");
+  settings_menu_ = menu("settingsMenu", QT_TR_NOOP("&O设置"));
+  settings_menu_->addActions({computer_red_action_, computer_blue_action_, computer_both_action_});
+  settings_menu_->addSeparator();
   // The levels: each a think time; 自定义… opens the think-time box.
   level_menu_ = new LevelMenu(this);
   settings_menu_->addMenu(level_menu_);
-  connect(level_menu_, &LevelMenu::levelChosen, this, &TA::set_think_time);
-  connect(level_menu_, &LevelMenu::customRequested, this, &TA::ask_think_time);
-  level_menu_->show_time(think_time_);
-  think_time_action_ = item(settings_menu_, "N6", QT_TR_NOOP("设置电脑思考时间(&L)"));
-  connect(think_time_action_, &QAction::triggered, this, &TA::ask_think_time);
-  separator(settings_menu_, "N7");
-  settings_menu_->addAction(ponder_action_);  // miBackThink
-  near_jump_action_ = item(settings_menu_, "miNearJump", QT_TR_NOOP("使用传统的一子跳规则(&O)"));
-  near_jump_action_->setCheckable(true);
-  connect(near_jump_action_, &QAction::triggered, this, &TA::near_jump_changed);
-  separator(settings_menu_, "N12");
-  // Edit mode: read at each click, so it needs no handler.
-  free_move_action_ = item(settings_menu_, "N13", QT_TR_NOOP("允许随意移动棋子(&E)"));
-  free_move_action_->setCheckable(true);
+  connect(level_menu_, &LevelMenu::levelChosen, this, &MainWindow::set_think_time);
+  connect(level_menu_, &LevelMenu::customRequested, this, &MainWindow::ask_think_time);
+  level_menu_->show_time(controller_->think_time());
+  settings_menu_->addAction(think_time_action_);
+  settings_menu_->addSeparator();
+  settings_menu_->addActions({ponder_action_, near_jump_action_});
+  settings_menu_->addSeparator();
+  settings_menu_->addAction(edit_mode_action_);
   // The language: 跟随系统, 中文 or English, applied at once.
-  separator(settings_menu_, "N22");
+  settings_menu_->addSeparator();
   language_menu_ = new LanguageMenu(this);
   settings_menu_->addMenu(language_menu_);
   language_menu_->show_choice(language_choice());
-  connect(language_menu_, &LanguageMenu::languageChosen, this, &TA::language_chosen);
+  connect(language_menu_, &LanguageMenu::languageChosen, this, &MainWindow::language_chosen);
 
-  view_menu_ = new QMenu(this);
-  set_action_texts(view_menu_->menuAction(), staticMetaObject.className(), QT_TR_NOOP("&V显示"));
-  view_menu_->setObjectName("S2");
-  view_menu_->addAction(numbers_action_);  // N8
-  view_menu_->addAction(rotate_action_);   // N9
+  view_menu_ = menu("viewMenu", QT_TR_NOOP("&V显示"));
+  view_menu_->addActions({numbers_action_, rotate_action_});
+  view_menu_->addSeparator();
+  view_menu_->addActions({move_list_action_, animation_action_});
 
-  help_menu_ = new QMenu(this);
-  set_action_texts(help_menu_->menuAction(), staticMetaObject.className(), QT_TR_NOOP("&H帮助"));
-  help_menu_->setObjectName("H1");
-  help_action_ = item(help_menu_, "N16", QT_TR_NOOP("帮助(&C)"));
-  help_action_->setShortcut(QKeySequence(Qt::Key_F1));
-  connect(help_action_, &QAction::triggered, this, &TA::open_help);
-  about_action_ = item(help_menu_, "N17", QT_TR_NOOP("关于(&A)"));
-  connect(about_action_, &QAction::triggered, this, &TA::show_about);
-  // The menus open from buttons, not a menu bar: their keys belong to the window.
-  addActions({new_game_item, exit_action_, help_action_});
-  // A stored setting is saved when it changes, so that a failed save shows
-  // while the window is open.
-  for (QAction* a : {numbers_action_, ponder_action_, free_move_action_})
-    connect(a, &QAction::triggered, this, &TA::save_settings);
+  help_menu_ = menu("helpMenu", QT_TR_NOOP("&H帮助"));
+  help_menu_->addActions({help_action_, about_action_});
 }
 
-void TA::create_toolbars() {
+void MainWindow::create_toolbars() {
   top_bar_ = new QWidget(this);
-  top_bar_->setObjectName("CoolBar1");
+  top_bar_->setObjectName("topBar");
   top_bar_->setFixedHeight(COOLBAR_HEIGHT);
   auto* bands = new QHBoxLayout(top_bar_);
   bands->setContentsMargins(0, 0, 0, 0);
@@ -287,14 +359,15 @@ void TA::create_toolbars() {
 
   // Band 1: the menus as flat caption buttons; the window has no menu bar.
   menu_bar_ = new QToolBar(top_bar_);
-  menu_bar_->setObjectName("ToolBar3");
+  menu_bar_->setObjectName("menuButtonBar");
   menu_bar_->setMovable(false);
   menu_bar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
   menu_bar_->setContentsMargins(2, 0, 2, 0);
-  menu_bar_->setStyleSheet("QToolBar { spacing: 0px; } QToolButton::menu-indicator { image: none; width: 0px; }");
+  menu_bar_->setStyleSheet(
+      "QToolBar { spacing: 0px; } QToolButton::menu-indicator { image: none; width: 0px; }");
   for (QMenu* menu : {game_menu_, settings_menu_, view_menu_, help_menu_}) {
     auto* button = new QToolButton(menu_bar_);
-    button->setObjectName(QStringLiteral("button_") + menu->objectName());
+    button->setObjectName(menu->objectName() + "Button");
     button->setText(menu->title());
     button->setMenu(menu);
     button->setPopupMode(QToolButton::InstantPopup);
@@ -306,7 +379,7 @@ void TA::create_toolbars() {
 
   // Band 2: the command buttons.
   command_bar_ = new QToolBar(top_bar_);
-  command_bar_->setObjectName("ToolBar4");
+  command_bar_->setObjectName("commandBar");
   command_bar_->setMovable(false);
   command_bar_->setIconSize(QSize(ICON_SIZE, ICON_SIZE));
   command_bar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -319,25 +392,46 @@ void TA::create_toolbars() {
       w->setFixedSize(TOOL_BUTTON_WIDTH, TOOL_BUTTON_HEIGHT);
     }
   };
-  button(new_game_action_, "sbNewGame");
-  button(new_team_game_action_, "sbNewGame22");
-  button(computer_red_action_, "tbPlayRed");
-  button(computer_blue_action_, "tbPlayBlue");
-  button(ponder_action_, "sbBackThink");
+  button(new_1v1_action_, "newGame1v1Button");
+  button(new_2v2_action_, "newGame2v2Button");
+  button(computer_red_action_, "computerRedButton");
+  button(computer_blue_action_, "computerBlueButton");
+  button(ponder_action_, "ponderButton");
   command_bar_->addSeparator();
-  button(rotate_action_, "ToolButton15");
-  button(numbers_action_, "ToolButton16");
+  button(rotate_action_, "rotateButton");
+  button(numbers_action_, "numbersButton");
   command_bar_->addSeparator();
-  button(undo_action_, "tbUndo");
-  button(redo_action_, "tbRedo");
-  button(pass_action_, "ToolButton17");
-  button(stop_action_, "ToolButton18");
+  button(undo_action_, "undoButton");
+  button(redo_action_, "redoButton");
+  button(pass_action_, "passButton");
+  button(stop_action_, "stopButton");
   bands->addWidget(command_bar_, 1);
 }
 
-void TA::create_status_bar() {
+void MainWindow::create_central_widgets() {
+  board_ = new BoardWidget(controller_->game(), this);
+  board_->setObjectName("board");
+  // The board takes whatever room the bars leave; the picture scales with it.
+  board_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  board_->setMinimumSize(BOARD_MIN_WIDTH, BOARD_MIN_HEIGHT);
+  board_->follow(*controller_);
+  connect(board_, &BoardWidget::cellClicked, this, &MainWindow::cell_clicked);
+  connect(board_, &BoardWidget::backgroundPressed, this, [this] {
+    if (!controller_->thinking()) drag_window();
+  });
+
+  // The move list beside the board, hidden until asked for.
+  move_list_ = new MoveListPanel(this);
+  move_list_->setObjectName("moveList");
+  move_list_->hide();
+  move_list_->follow(*controller_);
+
+  about_box_ = new AboutBox(this);
+}
+
+void MainWindow::create_status_bar() {
   status_bar_ = new StatusBar(this);
-  status_bar_->setObjectName("sb");
+  status_bar_->setObjectName("statusBar");
   status_bar_->setFixedHeight(STATUSBAR_HEIGHT);
   status_bar_->addPanel(40, Qt::AlignHCenter, false, tr(SPEED_LABEL));
   status_bar_->addPanel(100, Qt::AlignLeft, true);
@@ -346,336 +440,249 @@ void TA::create_status_bar() {
   status_bar_->addPanel(40, Qt::AlignHCenter, false, tr(BEST_LABEL));
   status_bar_->addPanel(200, Qt::AlignLeft, true);
   fit_turn_panel();
-  connect(status_bar_, &StatusBar::mouseDown, this, &TA::drag_window);
+  connect(status_bar_, &StatusBar::mouseDown, this, &MainWindow::drag_window);
 }
 
-// --- Turns ----------------------------------------------------------------------
-
-bool TA::computer_plays(int player) const {
-  if (computer_side_ == COMPUTER_BOTH) return true;
-  if (computer_side_ == COMPUTER_NONE) return false;
-  if (game_.mode() == MODE_1V1) return player == computer_side_;
-  return 3 - team_of(player) == computer_side_;
+void MainWindow::connect_controller() {
+  GameController* game = controller_;
+  connect(game, &GameController::gameChanged, this, [this](GameChange change) {
+    if (change == GameChange::Reset)
+      for (int panel : {SPEED_PANEL, TURN_PANEL, BEST_PANEL}) status_bar_->setPanelText(panel, {});
+  });
+  connect(game, &GameController::searchInfo, status_bar_, &StatusBar::setPanelText);
+  connect(game, &GameController::turnStarted, this, &MainWindow::show_turn);
+  connect(game, &GameController::resultChanged, this, &MainWindow::show_result);
+  connect(game, &GameController::hintFailed, this,
+          [this] { status_bar_->setPanelText(BEST_PANEL, tr("无法提示")); });
+  connect(game, &GameController::commandsChanged, this, &MainWindow::update_commands);
+  connect(game, &GameController::seatingChanged, this, &MainWindow::show_seating);
 }
 
-// While an earlier position of the game is shown (there are moves to redo),
-// the computer waits: it plays on once the game is back at its last move or a
-// person moves from the shown position, which drops the moves after it.
-bool TA::computer_to_move() const {
-  return !game_.over() && !game_.can_redo() && computer_plays(game_.side_to_move());
+// --- What the controller reports ---------------------------------------------------
+
+void MainWindow::show_turn(int player) {
+  if (!controller_->thinking()) status_bar_->setPanelText(TURN_PANEL, to_move_text(player));
 }
 
-bool TA::human_to_move() const {
-  if (game_.over() || computer_side_ == COMPUTER_NONE || computer_side_ == COMPUTER_BOTH) return false;
-  return !computer_plays(game_.side_to_move());
-}
-
-int TA::ponder_state_after(int score) { return std::abs(score) < DECISIVE_SCORE ? 1 : 2; }
-
-bool TA::may_ponder() const {
-  return human_to_move() && !game_.can_redo() && ponder_action_->isChecked() && ponder_state_ == 1;
-}
-
-void TA::start_next_turn() {
-  drop_hint();
-  if (game_.over()) {
-    // Nothing is searched once the game has a result: a pondering search
-    // stops, and no computer's move can be running (the board and the
-    // game-changing commands are closed while it is).
-    stop_search();
-    const QString result = result_message(game_.result());
-    board_->set_message(result);
-    status_bar_->setPanelText(TURN_PANEL, game_over_text());
-    status_bar_->setPanelText(BEST_PANEL, result);
-    result_shown_ = true;
-    update_commands();
-    return;
-  }
-  board_->set_message({});
-  if (result_shown_) {  // Undo or edit mode reopened the game
+void MainWindow::show_result(Result result) {
+  if (result == Result::None) {
     status_bar_->setPanelText(BEST_PANEL, {});
-    result_shown_ = false;
-  }
-
-  if (computer_to_move()) {
-    if (search_->pondering()) stop_search();
-    if (!search_->running()) start_computer_search();  // never a second search
-  } else {
-    if (thinking_) stop_search();  // a side change handed the move to a person
-    if (may_ponder()) {
-      if (!search_->running()) start_pondering();
-    } else if (search_->pondering()) {
-      stop_search();
-    }
-  }
-  if (!thinking_) status_bar_->setPanelText(TURN_PANEL, to_move_text(game_.side_to_move()));
-  update_commands();
-}
-
-void TA::after_game_change(bool repaint) {
-  // A pondering search worked on the position before the change.
-  if (search_->pondering()) stop_search();
-  // The last move shown is the latest one on the board that moved a piece.
-  LastMove last;
-  for (int k = game_.ply() - 1; k >= 0; --k) {
-    const GameMove& m = game_.moves()[static_cast<size_t>(k)];
-    if (m.kind == MoveKind::Pass) continue;
-    last = {m.from, m.path};
-    break;
-  }
-  board_->set_last_move(std::move(last));
-  if (repaint || game_.over()) board_->refresh();
-  start_next_turn();
-}
-
-bool TA::load_engine_position() {
-  EngineGame g{game_.mode(), game_.near_jump(), game_.board(), game_.side_to_move(), {}};
-  // The positions of the game so far, the current one included, so that the
-  // engine avoids repeating them when it is not behind.
-  g.history.reserve(static_cast<size_t>(game_.ply()) + 1);
-  for (int k = 0; k <= game_.ply(); ++k)
-    g.history.push_back(Engine::position_key(game_.board_at(k), game_.side_at(k), game_.mode()));
-  // A board the engine cannot hold (set up in edit mode) gets no search.
-  return engine_->set_game(g);
-}
-
-void TA::start_computer_search() {
-  if (!load_engine_position()) return;
-  set_thinking(true);
-  board_->set_hint({});
-  search_->start(game_.side_to_move(), think_time_, false);
-}
-
-void TA::start_pondering() {
-  if (!load_engine_position()) return;
-  board_->set_hint({});
-  search_->start(game_.side_to_move(), 0, true);
-}
-
-void TA::stop_search() {
-  const std::optional<SearchOutcome> outcome = search_->stop_and_wait();
-  if (!outcome) return;
-  if (outcome->pondering && std::abs(outcome->score) >= DECISIVE_SCORE) ponder_state_ = 2;
-  if (thinking_) set_thinking(false);
-  if (board_->hint().from != 0) {
-    board_->set_hint({});
-    board_->refresh();
-  }
-}
-
-void TA::search_finished(const SearchOutcome& outcome) {
-  if (hint_finished(outcome)) return;
-  board_->set_hint({});  // the engine holds no hint outside a search
-  if (outcome.pondering) {
-    // A pondering search that ended by itself starts again at the next
-    // change of the game.
-    if (std::abs(outcome.score) >= DECISIVE_SCORE) ponder_state_ = 2;
-    board_->refresh();
     return;
   }
-  set_thinking(false);
-  // The move must still fit the board as it is now; a move that does not,
-  // or no move at all, passes the turn.
-  const Move best = outcome.best;
-  if (best.from == 0 || game_.play(best.from, best.to) != Refusal::None) game_.pass();
-  board_->animate_move(game_.ply());
-  ponder_state_ = ponder_state_after(outcome.score);
-  board_->set_selected(0);
-  after_game_change(true);
+  status_bar_->setPanelText(TURN_PANEL, game_over_text());
+  status_bar_->setPanelText(BEST_PANEL, result_message(result));
 }
 
-void TA::set_thinking(bool on) {
-  thinking_ = on;
-  board_->setCursor(on ? Qt::WaitCursor : Qt::PointingHandCursor);
-  update_commands();
-}
-
-void TA::update_commands() {
-  const bool both = computer_side_ == COMPUTER_BOTH;
-  new_game_action_->setEnabled(!thinking_);
-  new_team_game_action_->setEnabled(!thinking_);
-  pass_action_->setEnabled(!thinking_ && !game_.over());
-  stop_action_->setEnabled(thinking_);
-  // While the computer plays both sides, choosing a side hands the board back.
+void MainWindow::update_commands() {
+  const GameController& game = *controller_;
+  const bool free = game.may_change_game();
+  const bool any_person = game.seating().any_person();
+  for (QAction* a : {new_game_action_, new_1v1_action_, new_2v2_action_, near_jump_action_, open_action_,
+                     paste_position_action_})
+    a->setEnabled(free);
+  pass_action_->setEnabled(free && !game.game().over());
+  stop_action_->setEnabled(game.thinking() || game.hint_searching());
+  // While computers hold every seat, choosing a side hands the board back.
   for (QAction* a : {computer_red_action_, computer_blue_action_, computer_both_action_})
-    a->setEnabled(!thinking_ || both);
-  near_jump_action_->setEnabled(!thinking_);
-  // Undo also takes back a move the computer is thinking about.
-  undo_action_->setEnabled(undo_target() >= 0 && !(thinking_ && both));
-  redo_action_->setEnabled(!thinking_ && redo_target() >= 0);
-  update_record_commands();
+    a->setEnabled(free || !any_person);
+  undo_action_->setEnabled(game.may_undo());
+  redo_action_->setEnabled(game.may_redo());
+  hint_action_->setEnabled(game.may_hint());
 }
 
-void TA::show_progress(int panel, const QString& text) {
-  // While the engine ponders, the turn panel keeps saying whose turn it is.
-  if (panel == TURN_PANEL && search_->pondering()) return;
-  status_bar_->setPanelText(panel, text);
-}
-
-int TA::undo_target() const {
-  if (!game_.can_undo()) return -1;
-  const int ply = game_.ply();
-  if (computer_side_ == COMPUTER_NONE || computer_side_ == COMPUTER_BOTH) return ply - 1;
-  for (int k = ply - 1; k >= 0; --k)
-    if (!computer_plays(game_.side_at(k))) return k;
-  return -1;  // only computer moves to take back: it would play them again
-}
-
-int TA::redo_target() const {
-  if (!game_.can_redo()) return -1;
-  const int ply = game_.ply(), end = static_cast<int>(game_.moves().size());
-  if (computer_side_ == COMPUTER_NONE || computer_side_ == COMPUTER_BOTH) return ply + 1;
-  for (int k = ply + 1; k < end; ++k)
-    if (!computer_plays(game_.side_at(k)) || game_.result_at(k) != Result::None) return k;
-  return end;
-}
-
-void TA::set_up_evaluation() {
-  // No search may run while the engine's tables change.
-  stop_search();
-  engine_->new_game(game_.mode(), game_.near_jump());
+void MainWindow::show_seating() {
+  const ComputerSide side = computer_side_of(controller_->seating());
+  computer_red_action_->setChecked(side == COMPUTER_RED);
+  computer_blue_action_->setChecked(side == COMPUTER_BLUE);
+  computer_both_action_->setChecked(side == COMPUTER_BOTH);
+  update_commands();
 }
 
 // --- Command handlers ---------------------------------------------------------------
 
-void TA::new_game(int mode) {
-  stop_search();
-  game_.set_near_jump(near_jump_action_->isChecked());
-  game_.new_game(mode);
-  computer_red_action_->setChecked(true);  // the group unchecks the others
-  computer_side_ = COMPUTER_RED;
-  ponder_state_ = 0;
-  set_up_evaluation();
-  board_->set_selected(0);
-  board_->set_last_move({});
-  board_->set_hint({});
-  for (int panel : {SPEED_PANEL, TURN_PANEL, BEST_PANEL}) status_bar_->setPanelText(panel, {});
-  result_shown_ = false;
-  board_->refresh();
-  start_next_turn();
+void MainWindow::ask_new_game() {
+  if (controller_->thinking()) return;
+  NewGameDialog dialog(load_new_game_choice(config_folder_), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const Seating seating = dialog.seating();
+  store_new_game_choice(config_folder_, seating);
+  controller_->new_game(seating);
+  board_->set_rotation(rotation_for_bottom(seating.first_person()));
 }
 
-void TA::choose_computer_side() {
-  computer_side_ = computer_red_action_->isChecked()    ? COMPUTER_RED
-                   : computer_blue_action_->isChecked() ? COMPUTER_BLUE
-                   : computer_both_action_->isChecked() ? COMPUTER_BOTH
-                                                        : COMPUTER_NONE;
-  start_next_turn();
+void MainWindow::new_game(int mode) {
+  if (controller_->thinking()) return;
+  Seating seating = load_new_game_choice(config_folder_);
+  if (seating.mode != mode) seating = default_seating(mode);
+  // The computer seats play at the 难度 in force, as its menu shows.
+  for (Seat& seat : seating.seats) seat.think_ms = controller_->think_time();
+  controller_->new_game(seating);
+  board_->set_rotation(rotation_for_bottom(seating.first_person()));
 }
 
-void TA::stop_thinking() {
-  if (computer_side_ != COMPUTER_BOTH) {
-    search_->stop();  // the computer plays the best move found so far
-    return;
-  }
-  // Playing both sides: stop hands the board back to people, as it stands.
-  computer_both_action_->setChecked(false);
-  computer_side_ = COMPUTER_NONE;
-  stop_search();
-  start_next_turn();
+void MainWindow::choose_computer_side() {
+  const ComputerSide side = computer_red_action_->isChecked()    ? COMPUTER_RED
+                            : computer_blue_action_->isChecked() ? COMPUTER_BLUE
+                            : computer_both_action_->isChecked() ? COMPUTER_BOTH
+                                                                 : COMPUTER_NONE;
+  controller_->set_seating(seating_for(side, controller_->game().mode(), controller_->think_time()));
 }
 
-void TA::undo() {
-  const int target = undo_target();
-  if (target < 0 || (thinking_ && computer_side_ == COMPUTER_BOTH)) return;
-  stop_search();  // the computer's move in the making is dropped
-  game_.go_to_ply(target);
-  board_->set_selected(0);
-  after_game_change(true);
-}
-
-void TA::redo() {
-  const int target = redo_target();
-  if (target < 0 || thinking_) return;
-  game_.go_to_ply(target);
-  board_->set_selected(0);
-  board_->animate_move(game_.ply());
-  after_game_change(true);
-}
-
-void TA::pass() {
-  if (thinking_ || game_.pass() != Refusal::None) return;
-  // The selection stays, and the picture too until the next repaint.
-  after_game_change(false);
-}
-
-void TA::rotate_board() {
-  board_->rotate();
-  board_->refresh();
-}
-
-void TA::show_numbers_changed() {
-  board_->set_show_numbers(numbers_action_->isChecked());
-  board_->refresh();
-}
-
-void TA::pondering_changed() {
-  board_->refresh();
-  start_next_turn();
-}
-
-void TA::near_jump_changed() {
-  if (thinking_) return;
-  // The history starts afresh: earlier moves may not be legal under the new rule.
-  stop_search();
-  game_.set_near_jump(near_jump_action_->isChecked());
-  set_up_evaluation();
-  start_next_turn();
-}
-
-void TA::ask_think_time() {
-  ThinkTimeBox box(think_time_, this);  // refuses what is not 1..3600000 ms
+void MainWindow::ask_think_time() {
+  ThinkTimeBox box(controller_->think_time(), this);  // refuses what is not 1..3600000 ms
   if (box.exec() == QDialog::Accepted) set_think_time(box.value());
 }
 
-void TA::set_think_time(uint32_t ms) {
-  think_time_ = ms;
+void MainWindow::set_think_time(uint32_t ms) {
+  controller_->set_think_time(ms);
   level_menu_->show_time(ms);
   save_settings();
 }
 
 // The help file in a window of the program's own.
-void TA::open_help() {
+void MainWindow::open_help() {
   if (!help_window_) help_window_ = new HelpWindow(this);
   show_help(*help_window_, help_file_path(program_folder_), this);
 }
 
-void TA::show_about() { about_box_->exec(); }
-
-// One click picks up a piece of the side to move (in edit mode any piece);
-// a click on one of its destinations moves it through the game model, which
-// refuses what the rules do not allow.
-void TA::cell_clicked(int cell) {
-  if (thinking_) return;
-  const bool edit_mode = free_move_action_->isChecked();
-  if (game_.over() && !edit_mode) return;
-  const int v = game_.board()[cell];
-  if ((v != 0 && edit_mode) || v == game_.side_to_move()) {
+// A click picks up a piece the controller allows, or moves the piece picked up.
+void MainWindow::cell_clicked(int cell) {
+  if (controller_->may_select(cell))
     board_->set_selected(cell);
-    board_->refresh();
-    return;
-  }
-  const int from = board_->selected();
-  if (from < 1 || from > NUM_CELLS) return;
-  // In edit mode a move the rules allow is played as one, so the record
-  // stays clean; anything else becomes a free move.
-  const Refusal r = edit_mode && game_.check(from, cell) != Refusal::None ? game_.free_move(from, cell)
-                                                                          : game_.play(from, cell);
-  if (r != Refusal::None) return;
-  board_->set_selected(0);
-  board_->animate_move(game_.ply());
-  after_game_change(true);
+  else if (board_->selected() != 0)
+    controller_->move(board_->selected(), cell);
 }
 
 // The window manager moves the window with the mouse until the button is
 // released; platforms without that do nothing.
-void TA::drag_window() {
+void MainWindow::drag_window() {
   if (QWindow* w = windowHandle()) w->startSystemMove();
+}
+
+// --- Records and positions ------------------------------------------------------------
+
+QString MainWindow::record_folder() const {
+  if (!record_path_.isEmpty()) return QFileInfo(record_path_).absolutePath();
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+void MainWindow::show_record_message(const QString& title, const QString& text) {
+  if (record_message_) record_message_->close();
+  record_message_ = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+  record_message_->setObjectName("recordMessage");
+  record_message_->setAttribute(Qt::WA_DeleteOnClose);
+  record_message_->open();
+}
+
+void MainWindow::save_game() {
+  QFileDialog dialog(this, tr("保存棋局", "dialog title"), record_folder(), tr(RECORD_FILTER));
+  dialog.setObjectName("saveGameDialog");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(RECORD_SUFFIX);
+  if (!record_path_.isEmpty()) dialog.selectFile(QFileInfo(record_path_).fileName());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  save_game_file(dialog.selectedFiles().front());
+}
+
+void MainWindow::open_game() {
+  if (controller_->thinking()) return;
+  QFileDialog dialog(this, tr("打开棋局", "dialog title"), record_folder(),
+                     tr(RECORD_FILTER) + ";;" + tr(ALL_FILES_FILTER));
+  dialog.setObjectName("openGameDialog");
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  open_game_file(dialog.selectedFiles().front());
+}
+
+bool MainWindow::save_game_file(const QString& path) {
+  const Game& game = controller_->game();
+  const RecordTags tags =
+      tags_for_save(game, controller_->seating(), QDate::currentDate(),
+                    opened_tags_ ? &*opened_tags_ : nullptr, game.moves() == opened_moves_);
+  std::string error;
+  if (!save_record_file(file_name_bytes(path), game, tags, error)) {
+    show_record_message(tr("保存棋局", "dialog title"),
+                        tr("无法保存棋局。\n%1").arg(QString::fromStdString(error)));
+    return false;
+  }
+  record_path_ = path;
+  return true;
+}
+
+bool MainWindow::open_game_file(const QString& path) {
+  // Read into a game of its own: a bad file changes nothing on screen.
+  Game game;
+  RecordTags tags;
+  RecordError error;
+  if (!load_record_file(file_name_bytes(path), game, tags, error, near_jump_action_->isChecked())) {
+    show_record_message(tr("打开棋局", "dialog title"), tr("无法打开棋局 %1。\n%2")
+                                                            .arg(brief_quote(QFileInfo(path).fileName()),
+                                                                 QString::fromStdString(error.text())));
+    return false;
+  }
+  opened_tags_ = tags;
+  opened_moves_ = game.moves();
+  record_path_ = path;
+  near_jump_action_->setChecked(game.near_jump());
+  const Seating& now = controller_->seating();
+  const Seating seating = seating_from_tags(
+      tags,
+      now.mode == game.mode() ? now : seating_for(COMPUTER_RED, game.mode(), controller_->think_time()));
+  controller_->start_game_from(std::move(game), &seating);
+  board_->set_rotation(rotation_for_bottom(seating.first_person()));
+  return true;
+}
+
+void MainWindow::copy_position() {
+  QGuiApplication::clipboard()->setText(QString::fromStdString(position_text(controller_->game())));
+}
+
+void MainWindow::paste_position() {
+  if (controller_->thinking()) return;
+  paste_position_text(QGuiApplication::clipboard()->text());
+}
+
+bool MainWindow::paste_position_text(const QString& text) {
+  Board board{};
+  int side = 2;
+  std::string why;
+  Game game;
+  game.set_near_jump(controller_->game().near_jump());
+  if (!parse_position_text(text.toStdString(), board, side, why) || !game.set_position(board, side, why)) {
+    show_record_message(
+        tr("粘贴局面", "dialog title"),
+        tr("无法从 %1 开始对局。\n%2").arg(brief_quote(text.trimmed()), QString::fromStdString(why)));
+    return false;
+  }
+  opened_tags_.reset();
+  opened_moves_.clear();
+  controller_->start_game_from(std::move(game));
+  return true;
+}
+
+void MainWindow::show_move_list(bool on) {
+  if (on == move_list_->isVisibleTo(this)) return;
+  move_list_->setVisible(on);
+  if (on) move_list_->show_game(controller_->game());
+  // The window grows by the list's width; the board keeps its size.
+  const QSize grown = size() + QSize(on ? MoveListPanel::PANEL_WIDTH : -MoveListPanel::PANEL_WIDTH, 0);
+  if (minimumSize() == maximumSize())
+    setFixedSize(grown);
+  else
+    resize(grown);
+  save_view_settings();
+}
+
+void MainWindow::animation_changed(bool on) {
+  board_->set_animation_enabled(on);
+  save_view_settings();
 }
 
 // --- Window events and settings ---------------------------------------------------------
 
-void TA::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shown_once_) return;
   shown_once_ = true;
@@ -683,26 +690,24 @@ void TA::showEvent(QShowEvent* event) {
   setWindowTitle(tr(WINDOW_TITLE));
 }
 
-void TA::closeEvent(QCloseEvent* event) {
-  stop_search();
+void MainWindow::closeEvent(QCloseEvent* event) {
+  controller_->shut_down();
   save_settings();
   event->accept();
 }
 
-void TA::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LanguageChange) retranslate_ui();
   QWidget::changeEvent(event);
 }
 
-// --- Language -------------------------------------------------------------------------
-
-void TA::language_chosen(LanguageChoice choice) {
+void MainWindow::language_chosen(LanguageChoice choice) {
   store_language(config_folder_, choice);
   set_language(choice);  // every window gets a LanguageChange event
   language_menu_->show_choice(choice);
 }
 
-void TA::retranslate_ui() {
+void MainWindow::retranslate_ui() {
   retranslate_actions(this);
   fit_menu_buttons();
   fit_turn_panel();
@@ -710,23 +715,20 @@ void TA::retranslate_ui() {
   status_bar_->setPanelText(TURN_PANEL - 1, tr(TURN_LABEL));
   status_bar_->setPanelText(BEST_PANEL - 1, tr(BEST_LABEL));
   if (shown_once_) setWindowTitle(tr(WINDOW_TITLE));
-  // The turn and the result as start_next_turn shows them; a panel that
-  // shows a search's progress keeps it.
-  if (game_.over()) {
-    const QString result = result_message(game_.result());
-    board_->set_message(result);
-    status_bar_->setPanelText(TURN_PANEL, game_over_text());
-    status_bar_->setPanelText(BEST_PANEL, result);
-  } else if (!thinking_ && !hint_searching()) {
-    status_bar_->setPanelText(TURN_PANEL, to_move_text(game_.side_to_move()));
-  }
+  // The turn and the result as the controller last reported them; a panel
+  // that shows a search's progress keeps it.
+  const Game& game = controller_->game();
+  if (game.over())
+    show_result(game.result());
+  else if (!controller_->thinking() && !controller_->hint_searching())
+    show_turn(game.side_to_move());
   language_menu_->show_choice(language_choice());
 }
 
-void TA::fit_menu_buttons() {
+void MainWindow::fit_menu_buttons() {
   int width = 0;
   for (QMenu* menu : {game_menu_, settings_menu_, view_menu_, help_menu_}) {
-    auto* button = menu_bar_->findChild<QToolButton*>(QStringLiteral("button_") + menu->objectName());
+    auto* button = menu_bar_->findChild<QToolButton*>(menu->objectName() + "Button");
     button->setText(menu->title());
     const int needed = button->fontMetrics().horizontalAdvance(shown_caption(button->text())) + 8;
     button->setFixedSize(std::max(MENU_BUTTON_WIDTH, needed), MENU_BUTTON_HEIGHT);
@@ -736,7 +738,7 @@ void TA::fit_menu_buttons() {
   menu_bar_->setFixedWidth(width + 4);
 }
 
-void TA::fit_turn_panel() {
+void MainWindow::fit_turn_panel() {
   const QFontMetrics metrics = status_bar_->fontMetrics();
   int needed = metrics.horizontalAdvance(game_over_text());
   for (int player = 1; player <= 4; ++player)
@@ -748,31 +750,34 @@ void TA::fit_turn_panel() {
 // MORV.INI lives where app_paths says: beside the program in a build tree
 // that can be written, else (and always when installed) in the
 // configuration folder.
-QString TA::settings_home() const { return settings_folder_for(program_place(program_folder_), config_folder_); }
+QString MainWindow::settings_home() const {
+  return settings_folder_for(program_place(program_folder_), config_folder_);
+}
 
-void TA::load_settings() {
-  Settings s{think_time_, numbers_action_->isChecked(), ponder_action_->isChecked(), free_move_action_->isChecked()};
+void MainWindow::load_settings() {
+  Settings s{controller_->think_time(), numbers_action_->isChecked(), ponder_action_->isChecked(),
+             edit_mode_action_->isChecked()};
   std::string path = settings_read_path(settings_home().toStdString(), config_folder_.toStdString());
   // A program folder that cannot be written may still hold a copy to read.
   if (!QFileInfo(QString::fromStdString(path)).isFile() && !runs_installed(program_place(program_folder_)))
     path = (program_folder_ + "MORV.INI").toStdString();
   if (!load_settings_file(path, s)) return;
-  // Setting the marks runs no command handlers (those follow `triggered`);
-  // the picture and the turn follow them here.
-  think_time_ = s.think_time;
-  level_menu_->show_time(think_time_);
+  // Setting the marks runs no command handlers (those follow `triggered`).
+  controller_->set_think_time(s.think_time);
+  level_menu_->show_time(s.think_time);
   numbers_action_->setChecked(s.show_board_number);
   ponder_action_->setChecked(s.opp_time_think);
-  free_move_action_->setChecked(s.edit_mode);
+  edit_mode_action_->setChecked(s.edit_mode);
   board_->set_show_numbers(s.show_board_number);
-  board_->refresh();
-  start_next_turn();
+  controller_->set_edit_mode(s.edit_mode);
+  controller_->set_pondering_enabled(s.opp_time_think);
 }
 
-void TA::save_settings() {
-  const Settings s{think_time_, numbers_action_->isChecked(), ponder_action_->isChecked(),
-                   free_move_action_->isChecked()};
-  const SaveOutcome outcome = qingshi::save_settings(settings_home().toStdString(), config_folder_.toStdString(), s);
+void MainWindow::save_settings() {
+  const Settings s{controller_->think_time(), numbers_action_->isChecked(), ponder_action_->isChecked(),
+                   edit_mode_action_->isChecked()};
+  const SaveOutcome outcome =
+      qingshi::save_settings(settings_home().toStdString(), config_folder_.toStdString(), s);
   // Where the settings went instead, or that they were lost: in the best-line
   // panel, the widest, until the next search writes there; the whole text
   // stays in the status bar's tooltip until a save goes as usual.
@@ -782,6 +787,12 @@ void TA::save_settings() {
       message = tr(start) + message.mid(QString::fromUtf8(start).size());
   if (!message.isEmpty()) status_bar_->setPanelText(BEST_PANEL, message);
   status_bar_->setToolTip(message);
+}
+
+void MainWindow::save_view_settings() const {
+  QSettings view(config_folder_ + VIEW_SETTINGS_FILE, QSettings::IniFormat);
+  view.setValue("MoveList", move_list_action_->isChecked());
+  view.setValue("Animation", animation_action_->isChecked());
 }
 
 }  // namespace qingshi::ui

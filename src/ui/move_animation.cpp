@@ -52,8 +52,8 @@ QPointF MoveAnimation::piece_centre(int rotation, QSize size) const {
   const int k = hop();
   const int left = k == 0 ? item.move.from : item.move.path[static_cast<size_t>(k - 1)];
   const int next = item.move.path[static_cast<size_t>(k)];
-  const QPointF a = CellCentre(left, rotation, size.width(), size.height());
-  const QPointF b = CellCentre(next, rotation, size.width(), size.height());
+  const QPointF a = cell_centre(left, rotation, size.width(), size.height());
+  const QPointF b = cell_centre(next, rotation, size.width(), size.height());
   const double t = static_cast<double>(frame_in_hop()) / FRAMES_PER_HOP;
   return a + (b - a) * t;
 }
@@ -61,7 +61,7 @@ QPointF MoveAnimation::piece_centre(int rotation, QSize size) const {
 void draw_moving_piece(QPainter& canvas, QPointF centre, int player, const PiecePictures& imgs, QSize size) {
   if (player < 1 || player > 4) return;
   const BoardScale sc(size.width(), size.height());
-  const double R = static_cast<double>(sc.R);
+  const double R = static_cast<double>(sc.piece_radius);
   canvas.save();
   canvas.setRenderHint(QPainter::Antialiasing, true);
   canvas.setRenderHint(QPainter::SmoothPixmapTransform, true);

@@ -65,7 +65,7 @@ class MoveAnimation {
 };
 
 // The piece of `player` centred on `centre` (not on a hole): its disc and
-// picture as DrawPiece draws them on a hole.
+// picture as draw_piece draws them on a hole.
 void draw_moving_piece(QPainter& canvas, QPointF centre, int player, const PiecePictures& imgs, QSize size);
 
 }  // namespace qingshi::ui

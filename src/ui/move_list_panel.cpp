@@ -144,6 +144,17 @@ void MoveListPanel::changeEvent(QEvent* event) {
   QTableWidget::changeEvent(event);
 }
 
+void MoveListPanel::follow(GameController& controller) {
+  connect(this, &MoveListPanel::plyChosen, &controller, &GameController::go_to_ply);
+  connect(&controller, &GameController::gameChanged, this, [this, &controller] {
+    if (isVisibleTo(parentWidget())) show_game(controller.game());
+  });
+  connect(&controller, &GameController::commandsChanged, this, [this, &controller] {
+    setEnabled(controller.may_choose_ply());
+    if (isVisibleTo(parentWidget())) show_game(controller.game());
+  });
+}
+
 int MoveListPanel::ply_at(int row, int column) const {
   if (row == 0) return 0;
   if (row < 0 || column < 1 || column > group_) return -1;

@@ -3,7 +3,7 @@
 // counted from the first move), each with a dot of its mover's colour. The
 // first line, 开局, stands for the position before any move. The current move
 // is highlighted and moves that could be redone are grey. A click asks for
-// the position after a move; the window decides.
+// the position after a move; the controller decides.
 #pragma once
 
 #include <QStringList>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "ui/game_controller.h"
 
 namespace qingshi::ui {
 
@@ -24,6 +25,10 @@ class MoveListPanel : public QTableWidget {
   static constexpr int PANEL_WIDTH = 240;
 
   explicit MoveListPanel(QWidget* parent = nullptr);
+
+  // Follows the controller: the list follows its game while shown, a click
+  // asks it for the chosen position, and choosing waits while it may not.
+  void follow(GameController& controller);
 
   // Follows the game: the lines are rebuilt when its moves changed, the
   // highlight always goes to its current ply.

@@ -1,18 +1,19 @@
-// What the window's record commands read from outside, apart from the
-// window: positions pasted as text, the program's command line, and the tags
-// a saved record gets. The commands themselves are the window's
-// (record_commands.cpp: save, open, copy, paste, hint, move list).
+// What the window's record commands read and write, apart from the window:
+// positions pasted as text, the program's command line, and the player tags
+// of a record (who sat at each seat).
 #pragma once
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "board/cells.h"
 #include "game/game.h"
 #include "game/record.h"
+#include "ui/game_controller.h"
 
 namespace qingshi::ui {
 
@@ -39,18 +40,33 @@ StartArguments parse_start_arguments(const QStringList& args);
 // The usage text of the program, several lines.
 QString start_usage();
 
-// The names a record gives the sides: the computer, or a person. Records
-// are data: these stay the same whatever the window's language.
+// The player tags (Red, Blue, Player3, Player4) say who sat at each seat:
+// "玩家" for a person, "电脑 (初级)" for the computer at a 难度 level, and
+// "电脑 (1500 ms)" at a custom think time. Records are data: these stay the
+// same whatever the window's language. Reading, "电脑" or "电脑 (...)", and
+// the English "Computer" or "Computer (...)", seat the computer (at the
+// level or time it names, when it names one it knows); any other name seats
+// a person, and "?" says nothing.
 inline const char* COMPUTER_NAME = "电脑";
+inline const char* COMPUTER_NAME_EN = "Computer";
 inline const char* PERSON_NAME = "玩家";
 // The Event of a game the window started.
 inline const char* WINDOW_EVENT = "青石跳棋";
 
-// The tags of a game saved on `date`. `computer_plays[p]` says whether the
-// computer plays player p (1..4). A game opened from a record keeps that
-// record's Event, Site, Round and the names it gave (those not "?"); its
-// Result tag is kept while `unchanged` (the moves are still the record's).
-RecordTags tags_for_save(const Game& game, const bool (&computer_plays)[5], QDate date,
-                         const RecordTags* opened, bool unchanged);
+std::string seat_tag(const Seat& seat);
+// The seat a computer's tag names (its think time when the tag gives a
+// level or a time, else the default seat's); nothing for a person's name.
+std::optional<Seat> seat_of_tag(const std::string& tag);
+// The seats of a record's game: `base` (of the game's mode) with each seat
+// its tag names; a tag "?" or none keeps the seat, a computer tag that says
+// no level keeps the seat's think time.
+Seating seating_from_tags(const RecordTags& tags, const Seating& base);
+
+// The tags of a game saved on `date` with `seating`. A game opened from a
+// record keeps that record's Event, Site, Round and the names of people it
+// gave (those not "?", at seats a person still holds); its Result tag is
+// kept while `unchanged` (the moves are still the record's).
+RecordTags tags_for_save(const Game& game, const Seating& seating, QDate date, const RecordTags* opened,
+                         bool unchanged);
 
 }  // namespace qingshi::ui

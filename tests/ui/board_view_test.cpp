@@ -46,7 +46,7 @@ QColor fill_of(uint32_t k) {
   return rgb(int((k & 0xFF) * 0.75), int(((k >> 8) & 0xFF) * 0.75), int(((k >> 16) & 0xFF) * 0.75));
 }
 
-QPoint centre_of(int cell) { return CellCentre(cell, 0, BOX.width(), BOX.height()); }
+QPoint centre_of(int cell) { return cell_centre(cell, 0, BOX.width(), BOX.height()); }
 
 
 }  // namespace
@@ -57,11 +57,11 @@ class BoardViewTest : public QObject {
  private slots:
   void scaleAtInitialSize() {
     const BoardScale sc(499, 555);
-    QCOMPARE(double(sc.s), 555.0);
-    QVERIFY(qAbs(double(sc.u) - 34.829) < 0.001);
+    QCOMPARE(double(sc.extent), 555.0);
+    QVERIFY(qAbs(double(sc.step) - 34.829) < 0.001);
     QVERIFY(qAbs(double(sc.base) - 20.109) < 0.001);
-    QVERIFY(qAbs(double(sc.r) - 17.109) < 0.001);
-    QVERIFY(qAbs(double(sc.R) - 15.109) < 0.001);
+    QVERIFY(qAbs(double(sc.hole_radius) - 17.109) < 0.001);
+    QVERIFY(qAbs(double(sc.piece_radius) - 15.109) < 0.001);
   }
 
   void cellCentre_data() {
@@ -79,21 +79,21 @@ class BoardViewTest : public QObject {
     QFETCH(int, cell);
     QFETCH(int, rotation);
     QFETCH(QPoint, centre);
-    QCOMPARE(CellCentre(cell, rotation, 499, 555), centre);
+    QCOMPARE(cell_centre(cell, rotation, 499, 555), centre);
   }
 
   // A turn moves every hole onto another hole and keeps the centre fixed.
   void everyRotationMapsHolesOntoHoles() {
     QSet<QPair<int, int>> places;
     for (int c = 1; c <= NUM_CELLS; ++c) {
-      QPoint p = CellCentre(c, 0, 499, 555);
+      QPoint p = cell_centre(c, 0, 499, 555);
       places.insert({p.x(), p.y()});
     }
     for (int rot = 0; rot < 6; ++rot) {
-      QCOMPARE(CellCentre(61, rot, 499, 555), QPoint(249, 277));
+      QCOMPARE(cell_centre(61, rot, 499, 555), QPoint(249, 277));
       int matched = 0;
       for (int c = 1; c <= NUM_CELLS; ++c) {
-        QPoint p = CellCentre(c, rot, 499, 555);
+        QPoint p = cell_centre(c, rot, 499, 555);
         bool near = false;
         for (int dx = -1; dx <= 1 && !near; ++dx)
           for (int dy = -1; dy <= 1 && !near; ++dy) near = places.contains({p.x() + dx, p.y() + dy});
@@ -114,10 +114,10 @@ class BoardViewTest : public QObject {
   void scaleFollowsTheNarrowSide() {
     QFETCH(QSize, size);
     QFETCH(double, s);
-    QCOMPARE(double(BoardScale(size.width(), size.height()).s), s);
-    QPoint top = CellCentre(1, 0, size.width(), size.height());
-    QPoint bottom = CellCentre(121, 0, size.width(), size.height());
-    QPoint mid = CellCentre(61, 0, size.width(), size.height());
+    QCOMPARE(double(BoardScale(size.width(), size.height()).extent), s);
+    QPoint top = cell_centre(1, 0, size.width(), size.height());
+    QPoint bottom = cell_centre(121, 0, size.width(), size.height());
+    QPoint mid = cell_centre(61, 0, size.width(), size.height());
     // The centre cell sits at the box's integer centre.
     QCOMPARE(mid, QPoint(size.width() / 2, size.height() / 2));
     QVERIFY(qAbs((bottom.y() - top.y()) - 8.0 / 9.2 * s) <= 1.0);
@@ -130,7 +130,7 @@ class BoardViewTest : public QObject {
     for (int W = 100; W <= 2000; W += 3)
       for (int H = 100; H <= 2000; H += 37) {
         for (int rot = 0; rot < 6; ++rot)
-          if (CellCentre(61, rot, W, H) != QPoint(W / 2, H / 2))
+          if (cell_centre(61, rot, W, H) != QPoint(W / 2, H / 2))
             QFAIL(qPrintable(QString("61 off the centre in %1 x %2, turned %3").arg(W).arg(H).arg(rot)));
         ++checked;
       }
@@ -148,7 +148,7 @@ class BoardViewTest : public QObject {
         for (int k = 0; k < rot; ++k) cell = rotate60[cell];
         const QPoint plain(int(u * cell_x[cell] * 0.5L + 249 - u * 13 * 0.5L),
                            int(u * cell_row[cell] * 0.5L * row_sqrt3 + 277 - u * row_sqrt3 * 9 * 0.5L));
-        QCOMPARE(CellCentre(c, rot, 499, 555), plain);
+        QCOMPARE(cell_centre(c, rot, 499, 555), plain);
       }
   }
 
@@ -175,7 +175,7 @@ class BoardViewTest : public QObject {
     QFETCH(int, cell);
     QFETCH(uint32_t, colour);
     const QImage img = render(empty_state());
-    const QPoint c = CellCentre(cell, 0, 499, 555);
+    const QPoint c = cell_centre(cell, 0, 499, 555);
     QCOMPARE(pixel(img, c), fill_of(colour));
     QCOMPARE(pixel(img, c + QPoint(16, 0)), win_colour(colour));
     QCOMPARE(pixel(img, c + QPoint(-16, 0)), win_colour(colour));
@@ -190,7 +190,7 @@ class BoardViewTest : public QObject {
     const QImage before = render(st);
     st.last_move = {57, {65}};
     const QImage after = render(st);
-    const QPoint a = CellCentre(57, 0, 499, 555), b = CellCentre(65, 0, 499, 555);
+    const QPoint a = cell_centre(57, 0, 499, 555), b = cell_centre(65, 0, 499, 555);
     QCOMPARE(a.y(), b.y());
     int checked = 0;
     for (int x = a.x() + 20; x < b.x() - 20; x += 7) {
@@ -327,7 +327,7 @@ class BoardViewTest : public QObject {
     const QImage before = render(st);
     st.hint = {57, 65};
     const QImage after = render(st);
-    const QPoint a = CellCentre(57, 0, 499, 555), b = CellCentre(65, 0, 499, 555);
+    const QPoint a = cell_centre(57, 0, 499, 555), b = cell_centre(65, 0, 499, 555);
     const QPoint mid((a.x() + b.x()) / 2 + 3, a.y());
     QCOMPARE(pixel(after, mid), rgb(pixel(before, mid).red(), 0, 0));
     // Ring of radius 6 around the to-hole, its inside left alone (clear brush).
@@ -353,7 +353,7 @@ class BoardViewTest : public QObject {
     QFETCH(QColor, outline);
     BoardState st = empty_state();
     st.board[61] = static_cast<int8_t>(player);
-    const QPoint c = CellCentre(61, 0, 499, 555);
+    const QPoint c = cell_centre(61, 0, 499, 555);
     QImage img = render(st, clear_pictures());
     QCOMPARE(pixel(img, c), disc);
     QCOMPARE(pixel(img, c + QPoint(11, 0)), outline);
@@ -368,12 +368,12 @@ class BoardViewTest : public QObject {
     st.board[61] = 1;
     st.board[62] = 2;
     const QImage img = render(st);
-    const QColor orange = pixel(img, CellCentre(61, 0, 499, 555) + QPoint(2, 2));
-    const QColor blue = pixel(img, CellCentre(62, 0, 499, 555) + QPoint(2, 2));
+    const QColor orange = pixel(img, cell_centre(61, 0, 499, 555) + QPoint(2, 2));
+    const QColor blue = pixel(img, cell_centre(62, 0, 499, 555) + QPoint(2, 2));
     QVERIFY2(orange.red() > 150 && orange.green() > 60 && orange.blue() < 80, qPrintable(orange.name()));
     QVERIFY2(blue.blue() > 150 && blue.red() < 80, qPrintable(blue.name()));
     // The ball reaches well past the disc, close to the hole's edge.
-    QVERIFY(pixel(img, CellCentre(62, 0, 499, 555) + QPoint(0, 12)).blue() > 60);
+    QVERIFY(pixel(img, cell_centre(62, 0, 499, 555) + QPoint(0, 12)).blue() > 60);
   }
 
   // At a device-pixel ratio the picture has the device's pixels, carries the
@@ -398,9 +398,9 @@ class BoardViewTest : public QObject {
     auto at = [&](QPoint logical) { return img.pixelColor(qFloor(logical.x() * ratio), qFloor(logical.y() * ratio)); };
     for (QPoint corner : {QPoint(0, 0), QPoint(498, 554)}) QCOMPARE(at(corner), rgb(80, 96, 160));
     QCOMPARE(img.pixelColor(pixels.width() - 1, pixels.height() - 1), rgb(80, 96, 160));
-    QCOMPARE(at(CellCentre(61, 0, 499, 555)), fill_of(zone_colour[6]));
-    QCOMPARE(at(CellCentre(113, 0, 499, 555)), rgb(255, 255, 255));  // the selection square
-    const QColor orange = at(CellCentre(5, 0, 499, 555) + QPoint(2, 2));
+    QCOMPARE(at(cell_centre(61, 0, 499, 555)), fill_of(zone_colour[6]));
+    QCOMPARE(at(cell_centre(113, 0, 499, 555)), rgb(255, 255, 255));  // the selection square
+    const QColor orange = at(cell_centre(5, 0, 499, 555) + QPoint(2, 2));
     QVERIFY2(orange.red() > 150 && orange.green() > 60 && orange.blue() < 80, qPrintable(orange.name()));
   }
 
@@ -422,7 +422,7 @@ class BoardViewTest : public QObject {
       return differing;
     };
     for (int cell : {61, 62}) {
-      const QPoint c = CellCentre(cell, 0, 499, 555);
+      const QPoint c = cell_centre(cell, 0, 499, 555);
       QVERIFY2(split_pairs(c, 21, true) >= 4, qPrintable(QString("across %1").arg(cell)));
       QVERIFY2(split_pairs(c, 21, false) >= 4, qPrintable(QString("down %1").arg(cell)));
     }
@@ -449,18 +449,18 @@ class BoardViewTest : public QObject {
     st.board = start_board(1);
     st.selected = 113;
     const QImage img = render(st);
-    QCOMPARE(pixel(img, CellCentre(113, 0, 499, 555)), rgb(255, 255, 255));
+    QCOMPARE(pixel(img, cell_centre(113, 0, 499, 555)), rgb(255, 255, 255));
     int8_t dests[128] = {};
     const int n = legal_dests_far_12(st.board.data(), 113, dests);
     QVERIFY(n > 0);
-    for (int k = 0; k < n; ++k) QCOMPARE(pixel(img, CellCentre(dests[k], 0, 499, 555)), rgb(255, 0, 0));
-    QCOMPARE(pixel(img, CellCentre(61, 0, 499, 555)), fill_of(zone_colour[6]));
+    for (int k = 0; k < n; ++k) QCOMPARE(pixel(img, cell_centre(dests[k], 0, 499, 555)), rgb(255, 0, 0));
+    QCOMPARE(pixel(img, cell_centre(61, 0, 499, 555)), fill_of(zone_colour[6]));
   }
 
   void numbersOnlyWhenAsked() {
     BoardState st = empty_state();
     auto black_in_hole = [](const QImage& img, int cell) {
-      const QPoint c = CellCentre(cell, 0, 499, 555);
+      const QPoint c = cell_centre(cell, 0, 499, 555);
       int n = 0;
       for (int y = c.y() - 8; y <= c.y() + 8; ++y)
         for (int x = c.x() - 10; x <= c.x() + 10; ++x) n += img.pixelColor(x, y).lightness() < 100;  // the fill is about 146
@@ -488,7 +488,7 @@ class BoardViewTest : public QObject {
       QPainter p(&img);
       draw_rings(p, light, 0, BOX);
     }
-    const QPoint c = CellCentre(121, 0, 499, 555);
+    const QPoint c = cell_centre(121, 0, 499, 555);
     QCOMPARE(pixel(img, c + QPoint(0, 17)), win_colour(0xF77777));
     QCOMPARE(pixel(img, c), pixel(before, c));
   }

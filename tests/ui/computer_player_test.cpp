@@ -36,33 +36,9 @@ bool record_is_legal(const Game& g) {
 
 }  // namespace
 
-class ComputerPlayerTest : public QObject {
+class ComputerPlayerTest : public WindowFixture {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> folder;
-  std::unique_ptr<TA> w;
-
-  QString program() const { return folder->path() + "/"; }
-  BoardWidget* board() const { return board_widget(*w); }
-  QAction* cmd(const char* name) const { return command(*w, name); }
-
-  void open_window(const QByteArray& settings = {}) {
-    if (!settings.isEmpty()) write_file(program() + "MORV.INI", settings);
-    w = std::make_unique<TA>(nullptr, program(), folder->path() + "/config/");
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-  }
-
-  void click(int cell) { test::click(*w, cell); }
-
-  // The first legal move of the side to move, in cell order.
-  std::pair<int, int> first_move() const {
-    const Game& g = w->game();
-    for (int c = 1; c <= NUM_CELLS; ++c)
-      if (g.board()[c] == g.side_to_move())
-        if (const DestList d = legal_dests(g.rule(), g.board(), c); d.count > 0) return {c, d.cells[0]};
-    return {0, 0};
-  }
 
   // Two clicks by the side to move: from -> to.
   void human_move(int from, int to) {
@@ -95,23 +71,23 @@ class ComputerPlayerTest : public QObject {
   }
 
   void start_pondering() {
-    cmd("Action1")->trigger();
-    QVERIFY(cmd("Action1")->isChecked());
+    cmd("ponderAction")->trigger();
+    QVERIFY(cmd("ponderAction")->isChecked());
     human_move_and_answer(116, 105);
-    QCOMPARE(w->ponder_state(), 1);
+    QCOMPARE(w->ponder_state(), PonderState::Allowed);
     QTRY_VERIFY_WITH_TIMEOUT(w->search().pondering(), WAIT_MS);
     QVERIFY(!w->computer_thinking());  // pondering leaves the board open
-    QVERIFY(cmd("NewGame1")->isEnabled() && !cmd("StopThink")->isEnabled());
+    QVERIFY(cmd("newGame1v1Action")->isEnabled() && !cmd("stopAction")->isEnabled());
   }
 
   // The game-changing commands and the stop command in one state.
   void expect_thinking_state(bool on) {
     QCOMPARE(w->computer_thinking(), on);
-    for (const char* name : {"NewGame1", "NewGame2", "ActPass", "CompRed", "CompBlue", "miNearJump", "ActRedo"})
+    for (const char* name : {"newGame1v1Action", "newGame2v2Action", "passAction", "computerRedAction", "computerBlueAction", "nearJumpAction", "redoAction"})
       QVERIFY2(!on || !cmd(name)->isEnabled(), name);
-    for (const char* name : {"NewGame1", "NewGame2", "ActPass", "CompRed", "CompBlue", "miNearJump"})
+    for (const char* name : {"newGame1v1Action", "newGame2v2Action", "passAction", "computerRedAction", "computerBlueAction", "nearJumpAction"})
       QVERIFY2(on || cmd(name)->isEnabled(), name);
-    QCOMPARE(cmd("StopThink")->isEnabled(), on);
+    QCOMPARE(cmd("stopAction")->isEnabled(), on);
     QCOMPARE(board()->cursor().shape(), on ? Qt::WaitCursor : Qt::PointingHandCursor);
   }
 
@@ -123,17 +99,14 @@ class ComputerPlayerTest : public QObject {
   }
 
  private slots:
-  void init() { folder = std::make_unique<QTemporaryDir>(); }
-  void cleanup() {
-    w.reset();
-    folder.reset();
-  }
+  void init() { make_folders(); }
+  void cleanup() { close_window(); }
 
   void computerAnswersAHumanMove() {
     open_window();
-    QCOMPARE(w->ponder_state(), 0);
+    QCOMPARE(w->ponder_state(), PonderState::NotYet);
     human_move_and_answer(116, 105);
-    QCOMPARE(w->ponder_state(), 1);
+    QCOMPARE(w->ponder_state(), PonderState::Allowed);
     QCOMPARE(board()->selected(), 0);
     expect_thinking_state(false);
     QCOMPARE(w->search().searches_started(), 1);
@@ -150,7 +123,7 @@ class ComputerPlayerTest : public QObject {
 
   // While the computer searches its own move the board refuses clicks, the
   // game-changing commands do nothing, and the turn panel shows the move
-  // being searched; StopThink makes it move at once.
+  // being searched; the stop command makes it move at once.
   void stopThinkMovesAtOnce() {
     open_window("SearchTimeInMs: 3600000\n");
     QCOMPARE(w->think_time(), 3600000u);
@@ -158,14 +131,14 @@ class ComputerPlayerTest : public QObject {
     expect_thinking_state(true);
     click(113);
     QCOMPARE(board()->selected(), 0);
-    cmd("NewGame1")->trigger();
-    cmd("ActPass")->trigger();
+    cmd("newGame1v1Action")->trigger();
+    cmd("passAction")->trigger();
     QCOMPARE(w->game().ply(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(
         QRegularExpression("^\\d+=>\\d+ \\[\\d+\\]$").match(panel_text(*w, TURN_PANEL)).hasMatch(), WAIT_MS);
     QCOMPARE(w->game().side_to_move(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(board()->hint().from != 0, WAIT_MS);  // a move to play
-    cmd("StopThink")->trigger();
+    cmd("stopAction")->trigger();
     wait_for_reply(2);
     expect_thinking_state(false);
     QCOMPARE(w->game().ply(), 2);
@@ -176,7 +149,7 @@ class ComputerPlayerTest : public QObject {
 
   void noComputerWithoutAComputerSide() {
     open_window("OppTimeThink: 1\n");
-    cmd("CompRed")->trigger();  // unchecks it: both sides are human
+    cmd("computerRedAction")->trigger();  // unchecks it: both sides are human
     QCOMPARE(w->computer_side(), COMPUTER_NONE);
     QVERIFY(!w->computer_to_move() && !w->human_to_move());
     human_move(116, 105);
@@ -189,26 +162,28 @@ class ComputerPlayerTest : public QObject {
     QCOMPARE(w->search().searches_started(), 0);
   }
 
-  void checkingCompBlueWhileBlueIsToMove() {
+  void checkingComputerBlueWhileBlueIsToMove() {
     open_window();
-    cmd("CompBlue")->trigger();
+    cmd("computerBlueAction")->trigger();
     QCOMPARE(w->computer_side(), COMPUTER_BLUE);
-    QVERIFY(!cmd("CompRed")->isChecked());
+    QVERIFY(!cmd("computerRedAction")->isChecked());
     wait_for_reply(1);
   }
 
   void ponderStateFollowsTheScore() {
-    const std::pair<int, int> cases[] = {{0, 1},    {4999, 1},  {-4999, 1},  {5000, 2},
-                                         {-5000, 2}, {10000, 2}, {-10000, 2}};
-    for (auto [score, state] : cases) QCOMPARE(TA::ponder_state_after(score), state);
+    constexpr PonderState ALLOWED = PonderState::Allowed, STOPPED = PonderState::Stopped;
+    const std::pair<int, PonderState> cases[] = {{0, ALLOWED},     {4999, ALLOWED},  {-4999, ALLOWED},
+                                                 {5000, STOPPED},  {-5000, STOPPED}, {10000, STOPPED},
+                                                 {-10000, STOPPED}};
+    for (auto [score, state] : cases) QCOMPARE(GameController::ponder_state_after(score), state);
   }
 
   // No pondering before the computer's first move of a game.
   void noPonderingBeforeTheFirstComputerMove() {
     open_window("OppTimeThink: 1\n");
-    QVERIFY(cmd("Action1")->isChecked());
+    QVERIFY(cmd("ponderAction")->isChecked());
     QVERIFY(w->human_to_move());
-    QCOMPARE(w->ponder_state(), 0);
+    QCOMPARE(w->ponder_state(), PonderState::NotYet);
     QVERIFY(!w->search().running());
     QCOMPARE(w->search().searches_started(), 0);
   }
@@ -223,15 +198,15 @@ class ComputerPlayerTest : public QObject {
     QCOMPARE(panel_text(*w, TURN_PANEL), QStringLiteral("蓝方走棋"));
   }
 
-  // Unchecking Action1 stops pondering at once and takes its hint off the
+  // Unchecking the ponder command stops pondering at once and takes its hint off the
   // board; no new pondering starts.
-  void uncheckingAction1EndsPondering() {
+  void uncheckingPonderingEndsIt() {
     open_window();
     start_pondering();
     QTRY_VERIFY_WITH_TIMEOUT(board()->hint().from != 0, WAIT_MS);
     const QImage with_hint = board()->picture();
     const int started = w->search().searches_started();
-    cmd("Action1")->trigger();
+    cmd("ponderAction")->trigger();
     QVERIFY(!w->search().running());
     QCOMPARE(board()->hint().from, 0);
     QVERIFY(board()->picture() != with_hint);
@@ -247,7 +222,7 @@ class ComputerPlayerTest : public QObject {
     QVERIFY(w->computer_thinking());  // the pondering search made way at once
     QCOMPARE(w->search().searches_started(), started + 1);
     wait_for_reply(2);
-    QCOMPARE(w->ponder_state(), 1);
+    QCOMPARE(w->ponder_state(), PonderState::Allowed);
     // Then pondering goes on, on the new position.
     QVERIFY(w->search().pondering());
     QCOMPARE(w->search().searches_started(), started + 2);
@@ -256,10 +231,10 @@ class ComputerPlayerTest : public QObject {
   void newGameDuringPondering() {
     open_window();
     start_pondering();
-    cmd("NewGame1")->trigger();
+    cmd("newGame1v1Action")->trigger();
     QVERIFY(!w->search().running());  // the search has returned before the game changed
     QCOMPARE(w->game().board(), start_board(1));
-    QCOMPARE(w->ponder_state(), 0);
+    QCOMPARE(w->ponder_state(), PonderState::NotYet);
     QCOMPARE(w->game().side_to_move(), 2);
     QTest::qWait(300);  // nothing stale arrives from the old search
     QCOMPARE(board()->hint().from, 0);
@@ -273,7 +248,7 @@ class ComputerPlayerTest : public QObject {
     start_pondering();
     const int started = w->search().searches_started();
     const int ended = w->search().searches_ended();
-    cmd("miNearJump")->trigger();
+    cmd("nearJumpAction")->trigger();
     QCOMPARE(w->search().searches_ended(), ended + 1);
     QCOMPARE(w->search().searches_started(), started + 1);
     QVERIFY(w->search().pondering());
@@ -296,10 +271,10 @@ class ComputerPlayerTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(
         QRegularExpression("^\\d+\\.\\d+s  \\d+k/s$").match(panel_text(*w, SPEED_PANEL)).hasMatch(), WAIT_MS);
     QTRY_VERIFY_WITH_TIMEOUT(board()->hint().from != 0, WAIT_MS);
-    cmd("StopThink")->trigger();
+    cmd("stopAction")->trigger();
     wait_for_reply(2);
     QVERIFY(!panel_text(*w, BEST_PANEL).isEmpty());
-    cmd("NewGame1")->trigger();
+    cmd("newGame1v1Action")->trigger();
     QCOMPARE(panel_text(*w, SPEED_PANEL), QString());
     QCOMPARE(panel_text(*w, BEST_PANEL), QString());
     QCOMPARE(panel_text(*w, TURN_PANEL), QStringLiteral("蓝方走棋"));
@@ -314,28 +289,28 @@ class ComputerPlayerTest : public QObject {
     const Board after_two = w->game().board();
     human_move_and_answer(113, 104);
     const Board after_four = w->game().board();
-    QVERIFY(cmd("ActUndo")->isEnabled() && !cmd("ActRedo")->isEnabled());
-    cmd("ActUndo")->trigger();
+    QVERIFY(cmd("undoAction")->isEnabled() && !cmd("redoAction")->isEnabled());
+    cmd("undoAction")->trigger();
     QCOMPARE(w->game().ply(), 2);
     QCOMPARE(w->game().board(), after_two);
     QCOMPARE(w->game().side_to_move(), 2);
     QVERIFY(!w->search().running());  // the human is to move: nothing to search
-    cmd("ActUndo")->trigger();
+    cmd("undoAction")->trigger();
     QCOMPARE(w->game().ply(), 0);
     QCOMPARE(w->game().board(), start);
     QVERIFY(board()->last_move().empty());
-    QVERIFY(!cmd("ActUndo")->isEnabled());
+    QVERIFY(!cmd("undoAction")->isEnabled());
     const int started = w->search().searches_started();
-    cmd("ActRedo")->trigger();
+    cmd("redoAction")->trigger();
     QCOMPARE(w->game().ply(), 2);
     QCOMPARE(w->game().board(), after_two);
-    cmd("ActRedo")->trigger();
+    cmd("redoAction")->trigger();
     QCOMPARE(w->game().board(), after_four);
-    QVERIFY(!cmd("ActRedo")->isEnabled());
+    QVERIFY(!cmd("redoAction")->isEnabled());
     QCOMPARE(w->search().searches_started(), started);  // replayed, not searched again
-    cmd("ActUndo")->trigger();
+    cmd("undoAction")->trigger();
     human_move_and_answer(117, 106);
-    QVERIFY(!w->game().can_redo() && !cmd("ActRedo")->isEnabled());
+    QVERIFY(!w->game().can_redo() && !cmd("redoAction")->isEnabled());
     QVERIFY(record_is_legal(w->game()));
   }
 
@@ -345,8 +320,8 @@ class ComputerPlayerTest : public QObject {
   void undoDuringTheComputersThink() {
     open_window("SearchTimeInMs: 3600000\n");
     start_long_think();
-    QVERIFY(cmd("ActUndo")->isEnabled());
-    cmd("ActUndo")->trigger();
+    QVERIFY(cmd("undoAction")->isEnabled());
+    cmd("undoAction")->trigger();
     QVERIFY(!w->search().running());
     expect_thinking_state(false);
     QCOMPARE(w->game().ply(), 0);
@@ -354,12 +329,12 @@ class ComputerPlayerTest : public QObject {
     QCOMPARE(w->game().side_to_move(), 2);
     QTest::qWait(300);  // the dropped move never arrives
     QCOMPARE(w->game().ply(), 0);
-    QVERIFY(cmd("ActRedo")->isEnabled());
-    cmd("ActRedo")->trigger();
+    QVERIFY(cmd("redoAction")->isEnabled());
+    cmd("redoAction")->trigger();
     QCOMPARE(w->game().ply(), 1);
     QVERIFY(w->computer_thinking());
     QTRY_VERIFY_WITH_TIMEOUT(board()->hint().from != 0, WAIT_MS);
-    cmd("StopThink")->trigger();
+    cmd("stopAction")->trigger();
     wait_for_reply(2);
   }
 
@@ -369,14 +344,14 @@ class ComputerPlayerTest : public QObject {
     open_window();
     // Set up by free moves in edit mode, people on both sides: Red's piece on
     // 10 goes to 50, a Blue piece to 19, Red's 50 on to 51; Blue to move.
-    cmd("CompRed")->trigger();
-    cmd("N13")->trigger();
+    cmd("computerRedAction")->trigger();
+    cmd("editModeAction")->trigger();
     for (auto [from, to] : {std::pair{10, 50}, {113, 19}, {50, 51}}) {
       click(from);
       click(to);
     }
-    cmd("N13")->trigger();
-    cmd("CompRed")->trigger();
+    cmd("editModeAction")->trigger();
+    cmd("computerRedAction")->trigger();
     QCOMPARE(w->game().side_to_move(), 2);
     const int started = w->search().searches_started();
     human_move(19, 10);  // Red's triangle is full and holds a Blue piece
@@ -384,15 +359,15 @@ class ComputerPlayerTest : public QObject {
     QCOMPARE(board()->message(), QStringLiteral("蓝方胜"));
     QCOMPARE(panel_text(*w, BEST_PANEL), QStringLiteral("蓝方胜"));
     QVERIFY(!w->search().running() && !w->computer_to_move());
-    cmd("CompBlue")->trigger();
-    cmd("CompRed")->trigger();
+    cmd("computerBlueAction")->trigger();
+    cmd("computerRedAction")->trigger();
     click(5);
     QCOMPARE(board()->selected(), 0);
     QTest::qWait(300);
     QCOMPARE(w->search().searches_started(), started);
     QCOMPARE(w->game().ply(), 4);
     // Undo takes back Blue's winning move: the game is open, Blue to move.
-    cmd("ActUndo")->trigger();
+    cmd("undoAction")->trigger();
     QVERIFY(!w->game().over());
     QVERIFY(board()->message().isEmpty());
     QCOMPARE(w->game().side_to_move(), 2);
@@ -404,11 +379,11 @@ class ComputerPlayerTest : public QObject {
   // announces; the record is legal throughout.
   void computerPlaysBothSidesToTheResult() {
     open_window("SearchTimeInMs: 1\n");
-    cmd("CompBoth")->trigger();
+    cmd("computerBothAction")->trigger();
     QVERIFY(w->computer_thinking());
     QTRY_VERIFY_WITH_TIMEOUT(w->game().over(), 10 * WAIT_MS);
     QVERIFY(!w->search().running() && !w->computer_thinking());
-    QVERIFY(!cmd("StopThink")->isEnabled() && cmd("NewGame1")->isEnabled() && !cmd("ActPass")->isEnabled());
+    QVERIFY(!cmd("stopAction")->isEnabled() && cmd("newGame1v1Action")->isEnabled() && !cmd("passAction")->isEnabled());
     QCOMPARE(board()->message(), result_message(w->game().result()));
     QCOMPARE(panel_text(*w, BEST_PANEL), result_message(w->game().result()));
     QVERIFY(record_is_legal(w->game()));
@@ -420,8 +395,8 @@ class ComputerPlayerTest : public QObject {
   // result like any game.
   void computerPlaysTheTeamGameToTheResult() {
     open_window("SearchTimeInMs: 1\n");
-    cmd("NewGame2")->trigger();
-    cmd("CompBoth")->trigger();
+    cmd("newGame2v2Action")->trigger();
+    cmd("computerBothAction")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(w->game().over(), 5 * WAIT_MS);
     QVERIFY(!w->search().running());
     QCOMPARE(board()->message(), result_message(w->game().result()));
@@ -432,21 +407,21 @@ class ComputerPlayerTest : public QObject {
   // Stop, or choosing a side, hands the board back to people.
   void stopHandsTheBoardBack() {
     open_window("SearchTimeInMs: 3600000\n");
-    cmd("CompBoth")->trigger();
+    cmd("computerBothAction")->trigger();
     QVERIFY(w->computer_thinking());
-    QVERIFY(cmd("CompRed")->isEnabled() && cmd("StopThink")->isEnabled());
-    cmd("StopThink")->trigger();
+    QVERIFY(cmd("computerRedAction")->isEnabled() && cmd("stopAction")->isEnabled());
+    cmd("stopAction")->trigger();
     QVERIFY(!w->search().running());
     QCOMPARE(w->computer_side(), COMPUTER_NONE);
-    QVERIFY(!cmd("CompBoth")->isChecked());
+    QVERIFY(!cmd("computerBothAction")->isChecked());
     QCOMPARE(w->game().ply(), 0);
     expect_thinking_state(false);
     human_move(116, 105);
     QVERIFY(!w->search().running());
     // Choosing a side: the computer takes Blue; Red is to move and is human.
-    cmd("CompBoth")->trigger();
+    cmd("computerBothAction")->trigger();
     QVERIFY(w->computer_thinking());
-    cmd("CompBlue")->trigger();
+    cmd("computerBlueAction")->trigger();
     QVERIFY(!w->search().running());
     QCOMPARE(w->computer_side(), COMPUTER_BLUE);
     QCOMPARE(w->game().side_to_move(), 1);
@@ -454,11 +429,11 @@ class ComputerPlayerTest : public QObject {
     QVERIFY(w->computer_thinking());
   }
 
-  // 2v2 with CompRed: the computer plays team 2 (players 3 and 4), the human
+  // 2v2 with the computer on Red: the computer plays team 2 (players 3 and 4), the human
   // team 1; turns go 2, 4, 1, 3, and the status bar names the side to move.
   void teamGameTurnCycle() {
     open_window();
-    cmd("NewGame2")->trigger();
+    cmd("newGame2v2Action")->trigger();
     QCOMPARE(w->game().mode(), MODE_2V2);
     QCOMPARE(w->computer_side(), COMPUTER_RED);
     QCOMPARE(w->game().side_to_move(), 2);
@@ -477,16 +452,16 @@ class ComputerPlayerTest : public QObject {
     QCOMPARE(panel_text(*w, TURN_PANEL), QStringLiteral("蓝方走棋"));
     QVERIFY(record_is_legal(w->game()));
     // Undo goes back to player 1's turn, the human's latest.
-    cmd("ActUndo")->trigger();
+    cmd("undoAction")->trigger();
     QCOMPARE(w->game().side_to_move(), 1);
     QCOMPARE(w->game().ply(), 2);
   }
 
   void settingsAreReadAtShowAndWrittenAtClose() {
     open_window("EditMode: 1\nShowBoardNumber: 7\n");
-    QVERIFY(cmd("N13")->isChecked());
-    QVERIFY(cmd("ShowBoardNb")->isChecked());
-    QVERIFY(!cmd("Action1")->isChecked());
+    QVERIFY(cmd("editModeAction")->isChecked());
+    QVERIFY(cmd("numbersAction")->isChecked());
+    QVERIFY(!cmd("ponderAction")->isChecked());
     QCOMPARE(w->think_time(), 50u);
     w->close();
     QCOMPARE(read_text(program() + "MORV.INI"),
@@ -494,7 +469,7 @@ class ComputerPlayerTest : public QObject {
     // The next start reads what was saved.
     w.reset();
     open_window();
-    QVERIFY(cmd("N13")->isChecked());
+    QVERIFY(cmd("editModeAction")->isChecked());
   }
 
   // ShowBoardNumber from MORV.INI shows on the first picture.
@@ -502,10 +477,10 @@ class ComputerPlayerTest : public QObject {
     open_window("ShowBoardNumber: 1\n");
     QVERIFY(board()->show_numbers());
     const QImage first = board()->picture();
-    cmd("ShowBoardNb")->trigger();
+    cmd("numbersAction")->trigger();
     const QImage plain = board()->picture();
     QVERIFY(first != plain);
-    cmd("ShowBoardNb")->trigger();
+    cmd("numbersAction")->trigger();
     QCOMPARE(board()->picture(), first);
   }
 
@@ -572,7 +547,7 @@ class ComputerPlayerTest : public QObject {
         box->reject();
       }
     });
-    cmd("N6")->trigger();
+    cmd("thinkTimeAction")->trigger();
     QCOMPARE(caption, QStringLiteral("设置"));
     QCOMPARE(prompt, QStringLiteral("请输入电脑的思考时间(单位:毫秒)，\n思考时间越长电脑水平越高。"));
     QCOMPARE(initial, QStringLiteral("50"));
@@ -585,26 +560,29 @@ class ComputerPlayerTest : public QObject {
 
   void aboutBox() {
     open_window();
-    auto* box = child<TAboutBox>(*w, "AboutBox");
+    auto* box = child<AboutBox>(*w, "AboutBox");
     QVERIFY(!box->isVisible());
     bool shown_modal = false;
     QTimer::singleShot(0, this, [&] {
       shown_modal = box->isVisible() && box->isModal();
-      QTest::mouseClick(box->BitBtn1, Qt::LeftButton);
+      QTest::mouseClick(box->close_button(), Qt::LeftButton);
     });
-    cmd("N17")->trigger();
+    cmd("aboutAction")->trigger();
     QVERIFY(shown_modal);
     QVERIFY(!box->isVisible());
     QCOMPARE(box->windowTitle(), QStringLiteral("青石跳棋"));
-    QCOMPARE(box->size(), QSize(372, 135));
-    QCOMPARE(box->ProductName->text(), QStringLiteral("青石跳棋"));
-    QCOMPARE(box->ProductName->geometry(), QRect(76, 16, 200, 25));
-    QVERIFY(box->ProductName->font().bold());
-    QCOMPARE(box->Version->text(), QStringLiteral("Ver2.1 Build 2188"));
-    QCOMPARE(box->Version->geometry(), QRect(76, 44, 200, 13));
-    QCOMPARE(box->BitBtn1->text(), QStringLiteral("关闭"));
-    QCOMPARE(box->BitBtn1->geometry(), QRect(280, 20, 75, 25));
-    QCOMPARE(box->ProgramIcon->geometry(), QRect(16, 16, 32, 32));
+    QCOMPARE(box->name_label()->text(), QStringLiteral("青石跳棋"));
+    QVERIFY(box->name_label()->font().bold());
+    QCOMPARE(box->version_label()->text(), QStringLiteral("Ver2.1 Build 2188"));
+    QCOMPARE(box->close_button()->text(), QStringLiteral("关闭"));
+    QCOMPARE(box->icon_label()->size(), QSize(32, 32));
+    // The layout: icon, then the name over the version, then the button;
+    // nothing overlaps and everything lies inside the box.
+    const QRect icon = box->icon_label()->geometry(), name = box->name_label()->geometry(),
+                version = box->version_label()->geometry(), close = box->close_button()->geometry();
+    QVERIFY(icon.right() < name.left() && name.right() < close.left());
+    QVERIFY(name.bottom() < version.top() && version.left() == name.left());
+    for (const QRect& r : {icon, name, version, close}) QVERIFY(box->rect().contains(r));
   }
 };
 

@@ -50,23 +50,15 @@ void close_next_message(QObject* context, QString* text, QString* name) {
 
 }  // namespace
 
-class DesktopTest : public QObject {
+class DesktopTest : public WindowFixture {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> folder;
-  std::unique_ptr<TA> w;
+ public:
+  DesktopTest() : WindowFixture("program/") {}
 
-  QString program() const { return folder->path() + "/program/"; }
-  QString config() const { return folder->path() + "/config/"; }
-  BoardWidget* board() const { return board_widget(*w); }
-  QAction* cmd(const char* name) const { return command(*w, name); }
+ private:
 
-  void open_window(const QByteArray& settings = {}) {
-    if (!settings.isEmpty()) write_file(program() + "MORV.INI", settings);
-    w = std::make_unique<TA>(nullptr, program(), config());
-    w->show();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
-  }
+  void open_window(const QByteArray& settings = {}) { WindowFixture::open_window(settings, true); }
 
   QList<QAction*> levels() const {
     QList<QAction*> list;
@@ -87,14 +79,8 @@ class DesktopTest : public QObject {
     qputenv("XDG_DATA_HOME", (data.path() + "/home").toUtf8());
     qputenv("XDG_DATA_DIRS", (data.path() + "/system").toUtf8());
   }
-  void init() {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(QDir().mkpath(program()));
-  }
-  void cleanup() {
-    w.reset();
-    folder.reset();
-  }
+  void init() { make_folders(); }
+  void cleanup() { close_window(); }
 
   // --- Help ---------------------------------------------------------------
 
@@ -115,7 +101,7 @@ class DesktopTest : public QObject {
     child<QPushButton>(*help, "HelpClose")->click();
     QVERIFY(!help->isVisible());
     write_file(program() + "readme.txt", "新的说明\n");
-    cmd("N16")->trigger();
+    cmd("helpAction")->trigger();
     QVERIFY(help->isVisible());
     QCOMPARE(help->text()->toPlainText(), QStringLiteral("新的说明\n"));
     QCOMPARE(w->findChildren<HelpWindow*>().size(), 1);
@@ -133,7 +119,7 @@ class DesktopTest : public QObject {
     open_window();
     QString text, name;
     close_next_message(this, &text, &name);
-    cmd("N16")->trigger();
+    cmd("helpAction")->trigger();
     QCOMPARE(name, QStringLiteral("HelpMissing"));
     QVERIFY2(text.contains(program() + "readme.txt"), qPrintable(text));
     QVERIFY2(text.startsWith(folder_in_the_way ? "无法读取帮助文件" : "找不到帮助文件"), qPrintable(text));
@@ -147,10 +133,10 @@ class DesktopTest : public QObject {
     const QString prefix = folder->path() + "/prefix";
     QVERIFY(QDir().mkpath(prefix + "/bin") && QDir().mkpath(prefix + "/share/qingshi"));
     write_file(prefix + "/share/qingshi/readme.txt", "已安装的说明\n");
-    w = std::make_unique<TA>(nullptr, prefix + "/bin/", config());
+    w = std::make_unique<MainWindow>(nullptr, prefix + "/bin/", config());
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    cmd("N16")->trigger();
+    cmd("helpAction")->trigger();
     auto* help = child<HelpWindow>(*w, "HelpWindow");
     QVERIFY(help->isVisible());
     QCOMPARE(help->text()->toPlainText(), QStringLiteral("已安装的说明\n"));
@@ -159,7 +145,7 @@ class DesktopTest : public QObject {
     QVERIFY(!QFileInfo::exists(prefix + "/bin/MORV.INI"));
     QCOMPARE(panel_text(*w, BEST_PANEL), QString());  // the configuration folder is the usual place
     w->close();
-    w = std::make_unique<TA>(nullptr, prefix + "/bin/", config());
+    w = std::make_unique<MainWindow>(nullptr, prefix + "/bin/", config());
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QCOMPARE(w->think_time(), 100u);
@@ -247,23 +233,32 @@ class DesktopTest : public QObject {
   void shortcutsShownInTheMenus_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<int>("standard");  // the platform's standard keys, also on the command
     QTest::addColumn<QString>("menu");
-    QTest::newRow("help") << "N16" << QKeySequence(Qt::Key_F1) << "H1";
-    QTest::newRow("new game") << "N1v11" << QKeySequence(Qt::Key_F2) << "G1";
-    QTest::newRow("undo") << "ActUndo" << QKeySequence(Qt::CTRL | Qt::Key_Z) << "G1";
-    QTest::newRow("redo") << "ActRedo" << QKeySequence(Qt::CTRL | Qt::Key_Y) << "G1";
-    QTest::newRow("stop") << "StopThink" << QKeySequence(Qt::Key_Space) << "G1";
-    QTest::newRow("rotate") << "Act60" << QKeySequence(Qt::Key_R) << "S2";
-    QTest::newRow("numbers") << "ShowBoardNb" << QKeySequence(Qt::Key_N) << "S2";
-    QTest::newRow("quit") << "X1" << QKeySequence(Qt::CTRL | Qt::Key_Q) << "G1";
+    using K = QKeySequence;
+    QTest::newRow("help") << "helpAction" << K(Qt::Key_F1) << int(K::HelpContents) << "helpMenu";
+    QTest::newRow("new game") << "newGameAction" << K(Qt::Key_F2) << int(K::New) << "gameMenu";
+    QTest::newRow("undo") << "undoAction" << K(Qt::CTRL | Qt::Key_Z) << int(K::Undo) << "gameMenu";
+    QTest::newRow("redo") << "redoAction" << K(Qt::CTRL | Qt::Key_Y) << int(K::Redo) << "gameMenu";
+    QTest::newRow("stop") << "stopAction" << K(Qt::Key_Space) << int(K::UnknownKey) << "gameMenu";
+    QTest::newRow("rotate") << "rotateAction" << K(Qt::Key_R) << int(K::UnknownKey) << "viewMenu";
+    QTest::newRow("numbers") << "numbersAction" << K(Qt::Key_N) << int(K::UnknownKey) << "viewMenu";
+    QTest::newRow("quit") << "exitAction" << K(Qt::CTRL | Qt::Key_Q) << int(K::Quit) << "gameMenu";
+    QTest::newRow("open") << "openAction" << K(Qt::CTRL | Qt::Key_O) << int(K::Open) << "gameMenu";
+    QTest::newRow("save") << "saveAction" << K(Qt::CTRL | Qt::Key_S) << int(K::Save) << "gameMenu";
+    QTest::newRow("copy") << "copyPositionAction" << K(Qt::CTRL | Qt::Key_C) << int(K::Copy) << "gameMenu";
+    QTest::newRow("paste") << "pastePositionAction" << K(Qt::CTRL | Qt::Key_V) << int(K::Paste) << "gameMenu";
   }
   void shortcutsShownInTheMenus() {
     QFETCH(QString, name);
     QFETCH(QKeySequence, keys);
+    QFETCH(int, standard);
     QFETCH(QString, menu);
     open_window();
     QAction* a = cmd(qPrintable(name));
     QCOMPARE(a->shortcut(), keys);
+    for (const QKeySequence& k : QKeySequence::keyBindings(QKeySequence::StandardKey(standard)))
+      QVERIFY2(a->shortcuts().contains(k), qPrintable(k.toString()));
     QVERIFY(child<QMenu>(*w, qPrintable(menu))->actions().contains(a));
     QVERIFY(w->actions().contains(a));  // there is no menu bar: the window holds the keys
   }
@@ -271,14 +266,14 @@ class DesktopTest : public QObject {
   // Each key does its command on the window.
   void keysDoTheirCommands() {
     open_window();
-    cmd("CompRed")->trigger();  // two people
+    cmd("computerRedAction")->trigger();  // two people
     QTest::keyClick(w.get(), Qt::Key_R);
     QCOMPARE(board()->rotation(), 5);
     QTest::keyClick(w.get(), Qt::Key_N);
-    QVERIFY(board()->show_numbers() && cmd("ShowBoardNb")->isChecked());
+    QVERIFY(board()->show_numbers() && cmd("numbersAction")->isChecked());
     QTest::keyClick(w.get(), Qt::Key_N);
     QVERIFY(!board()->show_numbers());
-    // A move, taken back and played again by keys; F2 starts afresh.
+    // A move, taken back and played again by keys; F2 and Enter start afresh.
     test::click(*w, 113);
     test::click(*w, legal_dests(w->game().rule(), w->game().board(), 113).cells[0]);
     QCOMPARE(w->game().ply(), 1);
@@ -286,7 +281,10 @@ class DesktopTest : public QObject {
     QCOMPARE(w->game().ply(), 0);
     QTest::keyClick(w.get(), Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(w->game().ply(), 1);
+    answer_new_game_dialog([](NewGameDialog*) {});  // Enter: the last choice, the default
     QTest::keyClick(w.get(), Qt::Key_F2);
+    w->activateWindow();  // the window manager's part once a dialog closes
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
     QCOMPARE(w->game().ply(), 0);
     QCOMPARE(w->game().moves().size(), size_t(0));
     QCOMPARE(w->computer_side(), COMPUTER_RED);
@@ -335,7 +333,7 @@ class DesktopTest : public QObject {
     QCOMPARE(board()->selected(), 113);
     test::click(*w, 117);
     QCOMPARE(board()->selected(), 117);
-    QCOMPARE(board()->cell_at(board()->CellCentre(117)), 117);
+    QCOMPARE(board()->cell_at(board()->cell_centre(117)), 117);
   }
 
   // --- Settings -----------------------------------------------------------
@@ -360,7 +358,7 @@ class DesktopTest : public QObject {
     // A file where the configuration folder should be: it cannot be made.
     if (config_blocked) write_file(folder->path() + "/config", "not a folder");
     open_window();
-    cmd("ShowBoardNb")->trigger();
+    cmd("numbersAction")->trigger();
     const QString panel = panel_text(*w, BEST_PANEL);
     QCOMPARE(status_bar(*w)->toolTip(), panel);
     if (starts.isEmpty()) {
@@ -377,7 +375,7 @@ class DesktopTest : public QObject {
     if (!file.isEmpty()) {
       w.reset();
       open_window();
-      QVERIFY(cmd("ShowBoardNb")->isChecked());
+      QVERIFY(cmd("numbersAction")->isChecked());
     }
   }
 
@@ -399,7 +397,7 @@ class DesktopTest : public QObject {
       QCOMPARE(at_ratio_two, big);
     }
     open_window();
-    const QImage shown = cmd("NewGame1")->icon().pixmap(QSize(16, 16), 2.0).toImage();
+    const QImage shown = cmd("newGame1v1Action")->icon().pixmap(QSize(16, 16), 2.0).toImage();
     QCOMPARE(shown.size(), QSize(32, 32));
     QVERIFY(!all_blocks_uniform(shown));
     QVERIFY(!w->windowIcon().isNull());
@@ -417,12 +415,12 @@ class DesktopTest : public QObject {
     QCOMPARE(pic.devicePixelRatio(), dpr);
     QCOMPARE(pic.size(), device_size(board()->size(), dpr));
     QCOMPARE(board()->size(), QSize(499, 555));  // the logical layout is the same at any ratio
-    QCOMPARE(board()->CellCentre(61), QPoint(249, 277));
+    QCOMPARE(board()->cell_centre(61), QPoint(249, 277));
     if (dpr > 1) QVERIFY(!all_blocks_uniform(pic));
     // What is on the screen is the picture at full resolution.
     const QImage screen = board()->grab().toImage();
     QCOMPARE(screen.size(), pic.size());
-    const QPoint hole = board()->CellCentre(61) * dpr;
+    const QPoint hole = board()->cell_centre(61) * dpr;
     QCOMPARE(screen.pixelColor(hole), pic.pixelColor(hole));
     test::click(*w, 113);
     QCOMPARE(board()->selected(), 113);

@@ -50,31 +50,31 @@ struct Caption {
 
 // Captions of commands and menus (QAction::text).
 const Caption ACTION_CAPTIONS[] = {
-    {"N1v11", "新游戏(&N)", "&New Game"},
-    {"NewGame1", "新游戏 (1v1)", "New Game (1v1)"},
-    {"NewGame2", "新游戏 (2v2)", "New Game (2v2)"},
-    {"CompRed", "电脑接管红方", "Computer Plays Red"},
-    {"CompBoth", "电脑对弈", "Computer Plays Both Sides"},
-    {"StopThink", "停止思考立即出招", "Stop Thinking and Move Now"},
-    {"Pass1", "当前方Pass一手", "Pass This Turn"},
-    {"ActUndo", "悔棋", "Undo"},
-    {"ActRedo", "还原", "Redo"},
-    {"ActOpen", "打开棋局", "Open Game..."},
-    {"ActHint", "提示", "Hint"},
-    {"X1", "退出(&X)", "&Quit"},
-    {"N6", "设置电脑思考时间(&L)", "Computer &Think Time..."},
-    {"Action1", "电脑利用对手时间思考(&B)", "Think on &Opponent's Time"},
-    {"miNearJump", "使用传统的一子跳规则(&O)", "Traditional &Near-Jump Rule"},
-    {"N13", "允许随意移动棋子(&E)", "Free Moving (&Edit Mode)"},
+    {"newGameAction", "新游戏(&N)…", "&New Game..."},
+    {"newGame1v1Action", "新游戏 (1v1)", "New Game (1v1)"},
+    {"newGame2v2Action", "新游戏 (2v2)", "New Game (2v2)"},
+    {"computerRedAction", "电脑接管红方", "Computer Plays Red"},
+    {"computerBothAction", "电脑对弈", "Computer Plays Both Sides"},
+    {"stopAction", "停止思考立即出招", "Stop Thinking and Move Now"},
+    {"passItem", "当前方Pass一手", "Pass This Turn"},
+    {"undoAction", "悔棋", "Undo"},
+    {"redoAction", "还原", "Redo"},
+    {"openAction", "打开棋局", "Open Game..."},
+    {"hintAction", "提示", "Hint"},
+    {"exitAction", "退出(&X)", "&Quit"},
+    {"thinkTimeAction", "设置电脑思考时间(&L)", "Computer &Think Time..."},
+    {"ponderAction", "电脑利用对手时间思考(&B)", "Think on &Opponent's Time"},
+    {"nearJumpAction", "使用传统的一子跳规则(&O)", "Traditional &Near-Jump Rule"},
+    {"editModeAction", "允许随意移动棋子(&E)", "Free Moving (&Edit Mode)"},
     {"miLevel", "难度(&D)", "&Difficulty"},
     {"Level1", "入门 (20 毫秒)", "Beginner (20 ms)"},
     {"Level4", "高级 (2 秒)", "Advanced (2 s)"},
     {"LevelCustom", "自定义…", "Custom..."},
-    {"ShowBoardNb", "显示棋盘坐标", "Show Cell Numbers"},
-    {"Act60", "棋盘逆时针旋转", "Rotate Board"},
-    {"ActMoveList", "棋谱", "Move List"},
-    {"N16", "帮助(&C)", "&Help"},
-    {"N17", "关于(&A)", "&About"},
+    {"numbersAction", "显示棋盘坐标", "Show Cell Numbers"},
+    {"rotateAction", "棋盘逆时针旋转", "Rotate Board"},
+    {"moveListAction", "棋谱", "Move List"},
+    {"helpAction", "帮助(&C)", "&Help"},
+    {"aboutAction", "关于(&A)", "&About"},
     {"miLanguage", "语言/Language(&A)", "&Language/语言"},
     {"LangSystem", "跟随系统", "System Language"},
     // Each language by its own name in both.
@@ -84,18 +84,18 @@ const Caption ACTION_CAPTIONS[] = {
 
 // Hints: the tooltip and status tip of a command, and of its tool button.
 const Caption ACTION_HINTS[] = {
-    {"NewGame1", "重新开始游戏", "Start a new game"},
-    {"StopThink", "电脑停止思考立即出招", "The computer stops thinking and moves now"},
-    {"Act60", "棋盘逆时针旋转60度", "Rotate the board 60° counterclockwise"},
-    {"ActUndo", "悔棋：收回上一步", "Undo: take back the last move"},
-    {"ActPass", "当前方Pass一手", "Pass This Turn"},
+    {"newGame1v1Action", "重新开始游戏", "Start a new game"},
+    {"stopAction", "电脑停止思考立即出招", "The computer stops thinking and moves now"},
+    {"rotateAction", "棋盘逆时针旋转60度", "Rotate the board 60° counterclockwise"},
+    {"undoAction", "悔棋：收回上一步", "Undo: take back the last move"},
+    {"passAction", "当前方Pass一手", "Pass This Turn"},
 };
 
 const Caption MENU_BUTTONS[] = {
-    {"button_G1", "&G游戏", "&Game"},
-    {"button_S1", "&O设置", "&Options"},
-    {"button_S2", "&V显示", "&View"},
-    {"button_H1", "&H帮助", "&Help"},
+    {"gameMenuButton", "&G游戏", "&Game"},
+    {"settingsMenuButton", "&O设置", "&Options"},
+    {"viewMenuButton", "&V显示", "&View"},
+    {"helpMenuButton", "&H帮助", "&Help"},
 };
 
 // The status bar's labels.
@@ -183,21 +183,19 @@ struct ThinkTimeDialogs {
 
 }  // namespace
 
-class LanguageTest : public QObject {
+class LanguageTest : public WindowFixture {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> folder;
-  std::unique_ptr<TA> w;
+ public:
+  LanguageTest() : WindowFixture("program/") {}
 
-  QString program() const { return folder->path() + "/program/"; }
-  QString config() const { return folder->path() + "/config/"; }
-  QAction* cmd(const char* name) const { return command(*w, name); }
-  BoardWidget* board() const { return board_widget(*w); }
+ private:
+
 
   // As the program starts: the language, then the window.
   void start(const QLocale& system) {
     start_language(config(), system);
-    w = std::make_unique<TA>(nullptr, program(), config());
+    w = std::make_unique<MainWindow>(nullptr, program(), config());
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
   }
@@ -215,22 +213,22 @@ class LanguageTest : public QObject {
       QCOMPARE(cmd(c.name)->statusTip(), in(c, english));
     }
     // The tool button shows its command's hint.
-    QCOMPARE(child<QToolButton>(*w, "ToolButton15")->toolTip(), cmd("Act60")->toolTip());
+    QCOMPARE(child<QToolButton>(*w, "rotateButton")->toolTip(), cmd("rotateAction")->toolTip());
     for (const Caption& c : MENU_BUTTONS) QCOMPARE(child<QToolButton>(*w, c.name)->text(), in(c, english));
     for (const Label& l : STATUS_LABELS)
       QCOMPARE(panel_text(*w, l.panel), QString::fromUtf8(english ? l.english : l.chinese));
     QCOMPARE(w->windowTitle(), english ? QStringLiteral("Qingshi Checkers") : QStringLiteral("青石跳棋"));
-    QCOMPARE(child<MoveListPanel>(*w, "MoveList")->line(0), english ? QStringLiteral("Start") : QStringLiteral("开局"));
-    auto* about = child<TAboutBox>(*w, "AboutBox");
+    QCOMPARE(child<MoveListPanel>(*w, "moveList")->line(0), english ? QStringLiteral("Start") : QStringLiteral("开局"));
+    auto* about = child<AboutBox>(*w, "AboutBox");
     QCOMPARE(about->windowTitle(), english ? QStringLiteral("Qingshi Checkers") : QStringLiteral("青石跳棋"));
-    QCOMPARE(about->ProductName->text(), about->windowTitle());
-    QCOMPARE(about->BitBtn1->text(), english ? QStringLiteral("Close") : QStringLiteral("关闭"));
+    QCOMPARE(about->name_label()->text(), about->windowTitle());
+    QCOMPARE(about->close_button()->text(), english ? QStringLiteral("Close") : QStringLiteral("关闭"));
   }
 
   // Nothing is cut off: the menu buttons, the turn panel and the About box's
   // name are as wide as their texts, and every command button is on its bar.
   void check_texts_fit() {
-    auto* menus = child<QToolBar>(*w, "ToolBar3");
+    auto* menus = child<QToolBar>(*w, "menuButtonBar");
     for (const Caption& c : MENU_BUTTONS) {
       auto* b = child<QToolButton>(*w, c.name);
       QString shown = b->text();
@@ -238,7 +236,7 @@ class LanguageTest : public QObject {
       QVERIFY2(b->fontMetrics().horizontalAdvance(shown) + 6 <= b->width(), c.name);
       QVERIFY2(b->geometry().right() < menus->width(), c.name);
     }
-    auto* commands = child<QToolBar>(*w, "ToolBar4");
+    auto* commands = child<QToolBar>(*w, "commandBar");
     for (QToolButton* b : commands->findChildren<QToolButton*>()) {
       if (!b->defaultAction()) continue;  // the bar's own extension button
       QVERIFY2(b->isVisible() && b->geometry().right() < commands->width(), qPrintable(b->objectName()));
@@ -248,9 +246,9 @@ class LanguageTest : public QObject {
       const QString text = to_move_text(player);
       QVERIFY2(bar->fontMetrics().horizontalAdvance(text) + 6 <= bar->panelRect(TURN_PANEL).width(), qPrintable(text));
     }
-    auto* about = child<TAboutBox>(*w, "AboutBox");
-    QVERIFY(about->ProductName->fontMetrics().horizontalAdvance(about->ProductName->text()) <=
-            about->ProductName->width());
+    auto* about = child<AboutBox>(*w, "AboutBox");
+    QVERIFY(about->name_label()->fontMetrics().horizontalAdvance(about->name_label()->text()) <=
+            about->name_label()->width());
   }
 
   // In each menu, no two items share an accelerator key.
@@ -289,34 +287,28 @@ class LanguageTest : public QObject {
       box->accept();  // refused: the message comes up, the box stays
       box->reject();
     });
-    cmd("N6")->trigger();
+    cmd("thinkTimeAction")->trigger();
     return seen;
   }
 
   // A game that Blue has won, set up by two people in edit mode: Red's
   // triangle full but for hole 10, then Blue's step 19 -> 10.
   void play_to_blue_win() {
-    cmd("CompRed")->trigger();  // two people
-    cmd("N13")->trigger();
+    cmd("computerRedAction")->trigger();  // two people
+    cmd("editModeAction")->trigger();
     for (auto [from, to] : {std::pair{10, 50}, {113, 19}, {50, 51}}) {
       test::click(*w, from);
       test::click(*w, to);
     }
-    cmd("N13")->trigger();
+    cmd("editModeAction")->trigger();
     test::click(*w, 19);
     test::click(*w, 10);
     QCOMPARE(w->game().result(), Result::Blue);
   }
 
  private slots:
-  void init() {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(QDir().mkpath(program()));
-  }
-  void cleanup() {
-    w.reset();
-    folder.reset();
-  }
+  void init() { make_folders(); }
+  void cleanup() { close_window(); }
 
   // English unless the system's language is Chinese; an explicit choice
   // holds on any system.
@@ -344,7 +336,7 @@ class LanguageTest : public QObject {
   // the three keys reads as System.
   void choiceKeptInViewSettings() {
     QCOMPARE(stored_language(config()), LanguageChoice::System);  // no file yet
-    QSettings(config() + VIEW_SETTINGS_FILE, QSettings::IniFormat).setValue("MoveList", true);
+    QSettings(config() + VIEW_SETTINGS_FILE, QSettings::IniFormat).setValue("moveList", true);
     const std::pair<LanguageChoice, const char*> keys[] = {
         {LanguageChoice::English, "en"}, {LanguageChoice::Chinese, "zh_CN"}, {LanguageChoice::System, "system"}};
     for (auto [choice, key] : keys) {
@@ -352,7 +344,7 @@ class LanguageTest : public QObject {
       QCOMPARE(stored_key(), QString(key));
       QCOMPARE(stored_language(config()), choice);
     }
-    QVERIFY(QSettings(config() + VIEW_SETTINGS_FILE, QSettings::IniFormat).value("MoveList").toBool());
+    QVERIFY(QSettings(config() + VIEW_SETTINGS_FILE, QSettings::IniFormat).value("moveList").toBool());
     QSettings(config() + VIEW_SETTINGS_FILE, QSettings::IniFormat).setValue("Language", "fr");
     QCOMPARE(stored_language(config()), LanguageChoice::System);
   }
@@ -416,14 +408,14 @@ class LanguageTest : public QObject {
   // and holds at the next start over the system's language.
   void switchingAtRunTime() {
     start(QLocale("zh_CN"));
-    cmd("ActMoveList")->trigger();
+    cmd("moveListAction")->trigger();
     play_to_blue_win();
     QCOMPARE(board()->message(), QStringLiteral("蓝方胜"));
-    const int chinese_width = child<QToolButton>(*w, "button_S1")->width();
+    const int chinese_width = child<QToolButton>(*w, "settingsMenuButton")->width();
     QCOMPARE(chinese_width, 43);
 
     cmd("LangEnglish")->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(cmd("N1v11")->text(), QStringLiteral("&New Game"), WAIT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(cmd("newGameAction")->text(), QStringLiteral("&New Game..."), WAIT_MS);
     QVERIFY(english_in_force());
     QCOMPARE(language_choice(), LanguageChoice::English);
     QCOMPARE(stored_key(), QStringLiteral("en"));
@@ -433,27 +425,27 @@ class LanguageTest : public QObject {
     QCOMPARE(board()->message(), QStringLiteral("Blue wins"));
     QCOMPARE(panel_text(*w, BEST_PANEL), QStringLiteral("Blue wins"));
     QCOMPARE(panel_text(*w, TURN_PANEL), QStringLiteral("Game over"));
-    QVERIFY(child<QToolButton>(*w, "button_S1")->width() > chinese_width);  // "Options" needs more room
+    QVERIFY(child<QToolButton>(*w, "settingsMenuButton")->width() > chinese_width);  // "Options" needs more room
     // Texts made after the change come in English too.
-    cmd("ActUndo")->trigger();
+    cmd("undoAction")->trigger();
     QCOMPARE(panel_text(*w, TURN_PANEL), QStringLiteral("Blue to move"));
-    cmd("ActRedo")->trigger();
+    cmd("redoAction")->trigger();
     QCOMPARE(board()->message(), QStringLiteral("Blue wins"));
 
     // Back to the system's language, Chinese here.
     cmd("LangSystem")->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(cmd("N1v11")->text(), QStringLiteral("新游戏(&N)"), WAIT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(cmd("newGameAction")->text(), QStringLiteral("新游戏(&N)…"), WAIT_MS);
     QVERIFY(!english_in_force());
     QCOMPARE(stored_key(), QStringLiteral("system"));
     check_window_texts(false);
     QCOMPARE(board()->message(), QStringLiteral("蓝方胜"));
     QCOMPARE(panel_text(*w, TURN_PANEL), QStringLiteral("对局结束"));
-    QCOMPARE(child<QToolButton>(*w, "button_S1")->width(), chinese_width);
+    QCOMPARE(child<QToolButton>(*w, "settingsMenuButton")->width(), chinese_width);
     QCOMPARE(status_bar(*w)->panelRect(TURN_PANEL).width(), 88 - 2);  // the panel's first width
 
     // English again, then the next start on the Chinese system.
     cmd("LangEnglish")->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(cmd("N1v11")->text(), QStringLiteral("&New Game"), WAIT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(cmd("newGameAction")->text(), QStringLiteral("&New Game..."), WAIT_MS);
     w->close();
     w.reset();
     start(QLocale("zh_CN"));
@@ -466,7 +458,7 @@ class LanguageTest : public QObject {
   void saveMessageInEnglish() {
     QVERIFY(QDir().mkpath(program() + "MORV.INI"));  // a folder in the way
     start(QLocale("en_US"));
-    cmd("ShowBoardNb")->trigger();
+    cmd("numbersAction")->trigger();
     const QString panel = panel_text(*w, BEST_PANEL);
     QVERIFY2(panel.startsWith("Settings saved instead to " + config() + "MORV.INI ("), qPrintable(panel));
     QCOMPARE(status_bar(*w)->toolTip(), panel);

@@ -2,6 +2,7 @@
 // or before the computer's turn: start-up state, commands, menus and tool
 // bars, rotation, blink, move entry through mouse events, results, undo and
 // redo.
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include "ui/artwork.h"
 #include "ui/game_texts.h"
 #include "ui/search_runner.h"
+#include "ui/think_time.h"
 #include "window_driver.h"
 
 using namespace qingshi;
@@ -33,41 +35,22 @@ QStringList action_names(const QList<QAction*>& actions) {
   return names;
 }
 
-DestList dests_of(const TA& w, int cell) { return legal_dests(w.game().rule(), w.game().board(), cell); }
+DestList dests_of(const MainWindow& w, int cell) { return legal_dests(w.game().rule(), w.game().board(), cell); }
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public WindowFixture {
   Q_OBJECT
-
-  std::unique_ptr<QTemporaryDir> folder;  // program and settings folder: no MORV.INI left behind
-  std::unique_ptr<TA> w;
-
-  BoardWidget* board() const { return board_widget(*w); }
-  QAction* cmd(const char* name) const { return command(*w, name); }
-  void click(int cell, Qt::MouseButton button = Qt::LeftButton, QPoint offset = {}) {
-    test::click(*w, cell, button, offset);
-  }
-  // Two clicks: pick up the piece on `from`, put it on `to`.
-  void move(int from, int to) {
-    click(from);
-    click(to);
-  }
-  // Two people play: neither computer side is checked.
-  void two_people() {
-    cmd("CompRed")->trigger();
-    QCOMPARE(w->computer_side(), COMPUTER_NONE);
-  }
   // A position where Blue finishes with the step 19 -> 10, set up in edit
   // mode by free moves: Red's piece on 10 leaves for 50, a Blue piece goes
   // to 19, Red's 50 goes to 51 so that Blue is to move. Red's triangle is
   // then full but for hole 10.
   void set_up_blue_finishing() {
-    cmd("N13")->trigger();
+    cmd("editModeAction")->trigger();
     move(10, 50);
     move(113, 19);
     move(50, 51);
-    cmd("N13")->trigger();
+    cmd("editModeAction")->trigger();
     QCOMPARE(w->game().side_to_move(), 2);
     QCOMPARE(int(w->game().board()[19]), 2);
     QCOMPARE(w->game().ply(), 3);
@@ -75,46 +58,41 @@ class MainWindowTest : public QObject {
 
  private slots:
   void init() {
-    folder = std::make_unique<QTemporaryDir>();
-    w = std::make_unique<TA>(nullptr, folder->path() + "/", folder->path() + "/config/");
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    make_folders();  // program and settings folder: no MORV.INI left behind
+    open_window();
   }
-  void cleanup() {
-    w.reset();
-    folder.reset();
-  }
+  void cleanup() { close_window(); }
 
   void startUpState() {
     const Game& g = w->game();
     QCOMPARE(g.side_to_move(), 2);
     QCOMPARE(w->computer_side(), COMPUTER_RED);
     QCOMPARE(g.mode(), MODE_1V1);
-    QVERIFY(cmd("CompRed")->isChecked());
-    QVERIFY(!cmd("CompBlue")->isChecked() && !cmd("CompBoth")->isChecked());
+    QVERIFY(cmd("computerRedAction")->isChecked());
+    QVERIFY(!cmd("computerBlueAction")->isChecked() && !cmd("computerBothAction")->isChecked());
     QCOMPARE(g.board(), start_board(1));
     QCOMPARE(g.ply(), 0);
     QCOMPARE(board()->rotation(), 0);
     QCOMPARE(board()->selected(), 0);
     QVERIFY(board()->last_move().empty());
     QCOMPARE(w->think_time(), 50u);
-    QCOMPARE(w->ponder_state(), 0);
+    QCOMPARE(w->ponder_state(), PonderState::NotYet);
     QVERIFY(!g.near_jump());
-    QVERIFY(!cmd("miNearJump")->isChecked());
-    QVERIFY(!cmd("N13")->isChecked());
-    QVERIFY(!cmd("ShowBoardNb")->isChecked());
-    QVERIFY(!cmd("Action1")->isChecked());
+    QVERIFY(!cmd("nearJumpAction")->isChecked());
+    QVERIFY(!cmd("editModeAction")->isChecked());
+    QVERIFY(!cmd("numbersAction")->isChecked());
+    QVERIFY(!cmd("ponderAction")->isChecked());
     QCOMPARE(w->windowTitle(), QStringLiteral("青石跳棋"));
-    QCOMPARE(w->objectName(), QStringLiteral("A"));
+    QCOMPARE(w->objectName(), QStringLiteral("mainWindow"));
     QVERIFY(w->program_folder().endsWith('/'));
-    // Nothing is being searched: StopThink is off, and so are Undo and Redo
+    // Nothing is being searched: the stop command is off, and so are Undo and Redo
     // with nothing to take back.
     QVERIFY(!w->search().running() && !w->computer_thinking());
-    QVERIFY(!cmd("StopThink")->isEnabled());
-    QVERIFY(!cmd("ActUndo")->isEnabled() && !cmd("ActRedo")->isEnabled());
-    QVERIFY(cmd("NewGame1")->isEnabled() && cmd("ActPass")->isEnabled() && cmd("CompRed")->isEnabled());
+    QVERIFY(!cmd("stopAction")->isEnabled());
+    QVERIFY(!cmd("undoAction")->isEnabled() && !cmd("redoAction")->isEnabled());
+    QVERIFY(cmd("newGame1v1Action")->isEnabled() && cmd("passAction")->isEnabled() && cmd("computerRedAction")->isEnabled());
     // The blink is the one timer: turns follow events, nothing polls.
-    auto* blink = child<QTimer>(*w, "Timer3");
+    auto* blink = child<QTimer>(*w, "blinkTimer");
     QVERIFY(blink->isActive());
     QCOMPARE(blink->interval(), 400);
     for (QTimer* t : w->findChildren<QTimer*>()) QCOMPARE(t, blink);
@@ -128,7 +106,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(w->size(), QSize(499, 603));
     QCOMPARE(board()->size(), QSize(499, 555));
     QCOMPARE(status_bar(*w)->height(), 20);
-    QCOMPARE(child<QWidget>(*w, "CoolBar1")->height(), 28);
+    QCOMPARE(child<QWidget>(*w, "topBar")->height(), 28);
     QVERIFY(w->minimumSize() != w->maximumSize());
     w->resize(100, 100);  // no smaller than a board of 360 x 400
     QCOMPARE(w->size(), QSize(360, 448));
@@ -171,10 +149,10 @@ class MainWindowTest : public QObject {
     const QSize box(window.width(), window.height() - 48);
     QCOMPARE(board()->size(), box);
     QCOMPARE(status_bar(*w)->height(), 20);
-    QCOMPARE(child<QWidget>(*w, "CoolBar1")->height(), 28);
-    QCOMPARE(double(BoardScale(box.width(), box.height()).s), s);
-    QCOMPARE(board()->CellCentre(61), QPoint(box.width() / 2, box.height() / 2));
-    const QPoint top = board()->CellCentre(1), bottom = board()->CellCentre(121);
+    QCOMPARE(child<QWidget>(*w, "topBar")->height(), 28);
+    QCOMPARE(double(BoardScale(box.width(), box.height()).extent), s);
+    QCOMPARE(board()->cell_centre(61), QPoint(box.width() / 2, box.height() / 2));
+    const QPoint top = board()->cell_centre(1), bottom = board()->cell_centre(121);
     QVERIFY(qAbs((bottom.y() - top.y()) - 8.0 / 9.2 * s) <= 1.0);
     QCOMPARE(top.x(), box.width() / 2);
     // The picture is drawn at the new size (on the next paint at the latest).
@@ -182,7 +160,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(board()->picture().size(), box);
     const QImage pic = board()->picture();
     const QColor zone = win_colour(zone_colour[size_t(cell_zone[61])]);
-    QCOMPARE(pic.pixelColor(board()->CellCentre(61)),
+    QCOMPARE(pic.pixelColor(board()->cell_centre(61)),
              QColor(int(zone.red() * 0.75), int(zone.green() * 0.75), int(zone.blue() * 0.75)));
     const QColor orange = pic.pixelColor(top);
     QVERIFY2(orange.red() > 150 && orange.blue() < 80, qPrintable(orange.name()));
@@ -217,35 +195,35 @@ class MainWindowTest : public QObject {
     QTest::addColumn<bool>("checkable");
     QTest::addColumn<bool>("icon");
     QTest::addColumn<QKeySequence>("shortcut");
-    QTest::newRow("NewGame1") << "NewGame1" << "新游戏 (1v1)" << "重新开始游戏" << false << true << QKeySequence();
-    QTest::newRow("NewGame2") << "NewGame2" << "新游戏 (2v2)" << "重新开始2v2游戏" << false << true << QKeySequence();
-    QTest::newRow("CompRed") << "CompRed" << "电脑接管红方" << "计算机执红方" << true << true << QKeySequence();
-    QTest::newRow("CompBlue") << "CompBlue" << "电脑接管蓝方" << "计算机执蓝方" << true << true << QKeySequence();
-    QTest::newRow("CompBoth") << "CompBoth" << "电脑对弈" << "电脑执双方对弈" << true << false << QKeySequence();
-    QTest::newRow("StopThink") << "StopThink" << "停止思考立即出招" << "电脑停止思考立即出招" << false << true
+    QTest::newRow("newGame1v1Action") << "newGame1v1Action" << "新游戏 (1v1)" << "重新开始游戏" << false << true << QKeySequence();
+    QTest::newRow("newGame2v2Action") << "newGame2v2Action" << "新游戏 (2v2)" << "重新开始2v2游戏" << false << true << QKeySequence();
+    QTest::newRow("computerRedAction") << "computerRedAction" << "电脑接管红方" << "计算机执红方" << true << true << QKeySequence();
+    QTest::newRow("computerBlueAction") << "computerBlueAction" << "电脑接管蓝方" << "计算机执蓝方" << true << true << QKeySequence();
+    QTest::newRow("computerBothAction") << "computerBothAction" << "电脑对弈" << "电脑执双方对弈" << true << false << QKeySequence();
+    QTest::newRow("stopAction") << "stopAction" << "停止思考立即出招" << "电脑停止思考立即出招" << false << true
                                << QKeySequence(Qt::Key_Space);
-    QTest::newRow("ShowBoardNb") << "ShowBoardNb" << "显示棋盘坐标" << "显示棋盘坐标位置" << true << true
+    QTest::newRow("numbersAction") << "numbersAction" << "显示棋盘坐标" << "显示棋盘坐标位置" << true << true
                                  << QKeySequence(Qt::Key_N);
-    QTest::newRow("ActPass") << "ActPass" << "当前方Pass" << "当前方Pass一手" << false << true << QKeySequence();
-    QTest::newRow("Act60") << "Act60" << "棋盘逆时针旋转" << "棋盘逆时针旋转60度" << false << true
+    QTest::newRow("passAction") << "passAction" << "当前方Pass" << "当前方Pass一手" << false << true << QKeySequence();
+    QTest::newRow("rotateAction") << "rotateAction" << "棋盘逆时针旋转" << "棋盘逆时针旋转60度" << false << true
                            << QKeySequence(Qt::Key_R);
-    QTest::newRow("Action1") << "Action1" << "电脑利用对手时间思考(&B)" << "启用对手时间思考功能" << true << true
+    QTest::newRow("ponderAction") << "ponderAction" << "电脑利用对手时间思考(&B)" << "启用对手时间思考功能" << true << true
                              << QKeySequence();
-    QTest::newRow("ActUndo") << "ActUndo" << "悔棋" << "悔棋：收回上一步" << false << true
+    QTest::newRow("undoAction") << "undoAction" << "悔棋" << "悔棋：收回上一步" << false << true
                              << QKeySequence(Qt::CTRL | Qt::Key_Z);
-    QTest::newRow("ActRedo") << "ActRedo" << "还原" << "还原：重走收回的一步" << false << true
+    QTest::newRow("redoAction") << "redoAction" << "还原" << "还原：重走收回的一步" << false << true
                              << QKeySequence(Qt::CTRL | Qt::Key_Y);
-    QTest::newRow("ActOpen") << "ActOpen" << "打开棋局" << "打开保存的棋局" << false << false
+    QTest::newRow("openAction") << "openAction" << "打开棋局" << "打开保存的棋局" << false << false
                              << QKeySequence(Qt::CTRL | Qt::Key_O);
-    QTest::newRow("ActSave") << "ActSave" << "保存棋局" << "把棋局保存到文件" << false << false
+    QTest::newRow("saveAction") << "saveAction" << "保存棋局" << "把棋局保存到文件" << false << false
                              << QKeySequence(Qt::CTRL | Qt::Key_S);
-    QTest::newRow("ActCopyPosition") << "ActCopyPosition" << "复制局面" << "把当前局面复制为文字" << false << false
+    QTest::newRow("copyPositionAction") << "copyPositionAction" << "复制局面" << "把当前局面复制为文字" << false << false
                                      << QKeySequence(Qt::CTRL | Qt::Key_C);
-    QTest::newRow("ActPastePosition") << "ActPastePosition" << "粘贴局面" << "从复制的局面文字开始对局" << false
+    QTest::newRow("pastePositionAction") << "pastePositionAction" << "粘贴局面" << "从复制的局面文字开始对局" << false
                                       << false << QKeySequence(Qt::CTRL | Qt::Key_V);
-    QTest::newRow("ActHint") << "ActHint" << "提示" << "电脑为你提示一步棋" << false << false << QKeySequence(Qt::Key_H);
-    QTest::newRow("ActMoveList") << "ActMoveList" << "棋谱" << "在棋盘旁显示棋谱" << true << false << QKeySequence();
-    QTest::newRow("ActAnimate") << "ActAnimate" << "走子动画" << "棋子沿路径逐跳移动" << true << false
+    QTest::newRow("hintAction") << "hintAction" << "提示" << "电脑为你提示一步棋" << false << false << QKeySequence(Qt::Key_H);
+    QTest::newRow("moveListAction") << "moveListAction" << "棋谱" << "在棋盘旁显示棋谱" << true << false << QKeySequence();
+    QTest::newRow("animationAction") << "animationAction" << "走子动画" << "棋子沿路径逐跳移动" << true << false
                                 << QKeySequence();
   }
   void commandTable() {
@@ -274,15 +252,15 @@ class MainWindowTest : public QObject {
     QCOMPARE(seen.size(), ICON_COUNT);
   }
 
-  // CompRed, CompBlue and CompBoth check one at a time; all may be off.
+  // The side shortcuts (Red, Blue, both) check one at a time; all may be off.
   void computerSideRadioGroup() {
-    QAction* red = cmd("CompRed");
-    QAction* blue = cmd("CompBlue");
-    QAction* both = cmd("CompBoth");
+    QAction* red = cmd("computerRedAction");
+    QAction* blue = cmd("computerBlueAction");
+    QAction* both = cmd("computerBothAction");
     auto marks = [&] { return QList<bool>{red->isChecked(), blue->isChecked(), both->isChecked()}; };
     red->trigger();
     QCOMPARE(marks(), QList<bool>({false, false, false}));
-    cmd("ActPass")->trigger();  // Red to move: the computer on Blue does not move yet
+    cmd("passAction")->trigger();  // Red to move: the computer on Blue does not move yet
     blue->trigger();
     QCOMPARE(marks(), QList<bool>({false, true, false}));
     QCOMPARE(w->computer_side(), COMPUTER_BLUE);
@@ -303,35 +281,139 @@ class MainWindowTest : public QObject {
     QCOMPARE(w->computer_side(), COMPUTER_RED);
   }
 
+  // --- The new-game dialog and the seats ---------------------------------
+
+  // F2 opens the dialog on the last choice (at first the default: 1v1, Blue
+  // a person at the bottom, Red the computer at 初级); Enter starts.
+  void newGameDialogStartsTheDefault() {
+    two_people();
+    move(113, dests_of(*w, 113).cells[0]);
+    Seating shown;
+    answer_new_game_dialog([&](NewGameDialog* d) { shown = d->seating(); });
+    QTest::keyClick(w.get(), Qt::Key_F2);
+    QVERIFY(shown == default_seating());
+    QVERIFY(shown.computer(1) && !shown.computer(2) && shown.seats[1].think_ms == 100);
+    QCOMPARE(w->game().ply(), 0);
+    QVERIFY(w->controller().seating() == default_seating());
+    QCOMPARE(w->computer_side(), COMPUTER_RED);
+    QCOMPARE(board()->rotation(), 0);
+  }
+
+  // Any mix of seats: the game starts with them, the board turns so that
+  // the first person's seat is at the bottom, and the choice is remembered.
+  void newGameDialogSeatsAnyMix_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QList<int>>("seats");  // combo index per player: 0 a person, 1.. the levels
+    QTest::addColumn<int>("bottom");         // the player at the bottom
+    QTest::newRow("1v1 you play Red") << MODE_1V1 << QList<int>{0, 2} << 1;
+    QTest::newRow("two people") << MODE_1V1 << QList<int>{0, 0} << 2;
+    QTest::newRow("2v2 with a computer partner") << MODE_2V2 << QList<int>{1, 0, 1, 1} << 2;
+    QTest::newRow("2v2 people against people") << MODE_2V2 << QList<int>{0, 0, 0, 0} << 2;
+    QTest::newRow("2v2 one person on green") << MODE_2V2 << QList<int>{1, 1, 0, 1} << 3;
+  }
+  void newGameDialogSeatsAnyMix() {
+    QFETCH(int, mode);
+    QFETCH(QList<int>, seats);
+    QFETCH(int, bottom);
+    answer_new_game_dialog([&](NewGameDialog* d) {
+      d->set_mode(mode);
+      for (int p = 1; p <= seats.size(); ++p)
+        child<QComboBox>(*d, qPrintable(QStringLiteral("seatBox%1").arg(p)))->setCurrentIndex(seats[p - 1]);
+    });
+    cmd("newGameAction")->trigger();
+    const Seating& s = w->controller().seating();
+    QCOMPARE(w->game().mode(), mode);
+    QCOMPARE(s.mode, mode);
+    for (int p = 1; p <= seats.size(); ++p) {
+      QCOMPARE(s.computer(p), seats[p - 1] != 0);
+      if (seats[p - 1] != 0) QCOMPARE(s.seats[static_cast<size_t>(p)].think_ms, THINK_LEVELS[seats[p - 1] - 1].ms);
+    }
+    QCOMPARE(board()->rotation(), rotation_for_bottom(bottom));
+    // The board's bottom holds that player's start triangle.
+    QVERIFY(board()->cell_centre(start_cells[static_cast<size_t>(bottom)][0]).y() > board()->height() * 3 / 4);
+    // Remembered: the next dialog shows the same choice, also after a restart.
+    QVERIFY(load_new_game_choice(folder->path() + "/config/") == s);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->computer_thinking(), WAIT_MS);  // new games wait for the computer's move
+    Seating shown;
+    answer_new_game_dialog([&](NewGameDialog* d) { shown = d->seating(); });
+    cmd("newGameAction")->trigger();
+    QVERIFY(shown == s);
+  }
+
+  // Escape keeps the game as it is.
+  void newGameDialogCancels() {
+    two_people();
+    move(113, dests_of(*w, 113).cells[0]);
+    QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+    cmd("newGameAction")->trigger();
+    QCOMPARE(w->game().ply(), 1);
+    QCOMPARE(w->computer_side(), COMPUTER_NONE);
+  }
+
+  // The side shortcuts seat the computer in a running game, and their marks
+  // follow any seating; a mix none stands for checks none.
+  void sideShortcutsAreSeatings() {
+    QVERIFY(seating_for(COMPUTER_RED, MODE_1V1, 100) == default_seating());
+    cmd("computerBlueAction")->trigger();
+    QVERIFY(!w->controller().seating().computer(1) && w->controller().seating().computer(2));
+    Seating partner = default_seating(MODE_2V2);
+    partner.seats[1].computer = true;  // Blue's partner
+    partner.seats[3].computer = false;
+    w->controller().new_game(partner);
+    QCOMPARE(w->computer_side(), COMPUTER_NONE);
+    QVERIFY(!cmd("computerRedAction")->isChecked() && !cmd("computerBlueAction")->isChecked() &&
+            !cmd("computerBothAction")->isChecked());
+    cmd("computerBothAction")->trigger();
+    QCOMPARE(w->computer_side(), COMPUTER_BOTH);
+    for (int p = 1; p <= 4; ++p) QVERIFY(w->controller().seating().computer(p));
+  }
+
+  // 难度 sets every computer seat's think time; the quick new-game buttons
+  // keep it, the dialog sets each seat's own.
+  void levelSetsTheComputerSeats() {
+    cmd("computerBothAction")->trigger();
+    cmd("computerBothAction")->trigger();  // people again, nothing searching
+    cmd("Level4")->trigger();
+    QCOMPARE(w->think_time(), 2000u);
+    cmd("newGame2v2Action")->trigger();
+    const Seating& s = w->controller().seating();
+    QCOMPARE(s.mode, MODE_2V2);
+    QVERIFY(s.computer(3) && s.computer(4) && !s.computer(1) && !s.computer(2));
+    QCOMPARE(s.seats[3].think_ms, 2000u);
+    QCOMPARE(s.seats[4].think_ms, 2000u);
+    cmd("Level1")->trigger();
+    QCOMPARE(w->controller().seating().seats[3].think_ms, 20u);
+  }
+
   void menusInOrder() {
     auto menu = [&](const char* name) { return child<QMenu>(*w, name); };
-    QCOMPARE(action_names(menu("G1")->actions()),
-             QStringList({"N1v11", "NewGame2", "-", "ActOpen", "ActSave", "-", "ActCopyPosition", "ActPastePosition",
-                          "-", "ActUndo", "ActRedo", "-", "StopThink", "Pass1", "ActHint", "-", "X1"}));
-    QCOMPARE(action_names(menu("S1")->actions()),
-             QStringList({"CompRed", "CompBlue", "CompBoth", "-", "miLevel", "N6", "-", "Action1", "miNearJump", "-",
-                          "N13", "-", "miLanguage"}));
+    QCOMPARE(action_names(menu("gameMenu")->actions()),
+             QStringList({"newGameAction", "newGame1v1Action", "newGame2v2Action", "-", "openAction", "saveAction", "-", "copyPositionAction", "pastePositionAction",
+                          "-", "undoAction", "redoAction", "-", "stopAction", "passItem", "hintAction", "-", "exitAction"}));
+    QCOMPARE(action_names(menu("settingsMenu")->actions()),
+             QStringList({"computerRedAction", "computerBlueAction", "computerBothAction", "-", "miLevel", "thinkTimeAction", "-", "ponderAction", "nearJumpAction", "-",
+                          "editModeAction", "-", "miLanguage"}));
     QCOMPARE(action_names(menu("LevelMenu")->actions()),
              QStringList({"Level1", "Level2", "Level3", "Level4", "Level5", "-", "LevelCustom"}));
-    QCOMPARE(action_names(menu("S2")->actions()),
-             QStringList({"ShowBoardNb", "Act60", "-", "ActMoveList", "ActAnimate"}));
-    QCOMPARE(action_names(menu("H1")->actions()), QStringList({"N16", "N17"}));
+    QCOMPARE(action_names(menu("viewMenu")->actions()),
+             QStringList({"numbersAction", "rotateAction", "-", "moveListAction", "animationAction"}));
+    QCOMPARE(action_names(menu("helpMenu")->actions()), QStringList({"helpAction", "aboutAction"}));
     const std::pair<const char*, const char*> captions[] = {
-        {"N1v11", "新游戏(&N)"},   {"Pass1", "当前方Pass一手"},           {"X1", "退出(&X)"},
-        {"N6", "设置电脑思考时间(&L)"}, {"miNearJump", "使用传统的一子跳规则(&O)"}, {"N13", "允许随意移动棋子(&E)"},
-        {"N16", "帮助(&C)"},       {"N17", "关于(&A)"}};
+        {"newGameAction", "新游戏(&N)…"},   {"passItem", "当前方Pass一手"},           {"exitAction", "退出(&X)"},
+        {"thinkTimeAction", "设置电脑思考时间(&L)"}, {"nearJumpAction", "使用传统的一子跳规则(&O)"}, {"editModeAction", "允许随意移动棋子(&E)"},
+        {"helpAction", "帮助(&C)"},       {"aboutAction", "关于(&A)"}};
     for (auto [name, caption] : captions) QCOMPARE(cmd(name)->text(), QString::fromUtf8(caption));
-    QVERIFY(cmd("miNearJump")->isCheckable() && cmd("N13")->isCheckable());
-    QVERIFY(cmd("N1v11")->isVisible() && cmd("NewGame2")->isVisible());
+    QVERIFY(cmd("nearJumpAction")->isCheckable() && cmd("editModeAction")->isCheckable());
+    QVERIFY(cmd("newGameAction")->isVisible() && cmd("newGame2v2Action")->isVisible());
   }
 
   void menuButtonsOpenTheirMenus() {
     const char* captions[] = {"&G游戏", "&O设置", "&V显示", "&H帮助"};
-    const char* menus[] = {"G1", "S1", "S2", "H1"};
-    auto* bar = child<QToolBar>(*w, "ToolBar3");
+    const char* menus[] = {"gameMenu", "settingsMenu", "viewMenu", "helpMenu"};
+    auto* bar = child<QToolBar>(*w, "menuButtonBar");
     QCOMPARE(bar->actions().size(), 4);
     for (int i = 0; i < 4; ++i) {
-      auto* b = bar->findChild<QToolButton*>(QStringLiteral("button_") + menus[i]);
+      auto* b = bar->findChild<QToolButton*>(QString(menus[i]) + "Button");
       QVERIFY(b);
       QCOMPARE(b->text(), QString::fromUtf8(captions[i]));
       QCOMPARE(b->menu(), child<QMenu>(*w, menus[i]));
@@ -342,12 +424,12 @@ class MainWindowTest : public QObject {
 
   // Every command button is on the bar, none pushed into an overflow menu.
   void commandToolBarInOrder() {
-    auto* bar = child<QToolBar>(*w, "ToolBar4");
+    auto* bar = child<QToolBar>(*w, "commandBar");
     QCOMPARE(action_names(bar->actions()),
-             QStringList({"NewGame1", "NewGame2", "CompRed", "CompBlue", "Action1", "-", "Act60", "ShowBoardNb", "-",
-                          "ActUndo", "ActRedo", "ActPass", "StopThink"}));
-    const char* names[] = {"sbNewGame",    "sbNewGame22",  "tbPlayRed", "tbPlayBlue", "sbBackThink", "ToolButton15",
-                           "ToolButton16", "tbUndo",       "tbRedo",    "ToolButton17", "ToolButton18"};
+             QStringList({"newGame1v1Action", "newGame2v2Action", "computerRedAction", "computerBlueAction", "ponderAction", "-", "rotateAction", "numbersAction", "-",
+                          "undoAction", "redoAction", "passAction", "stopAction"}));
+    const char* names[] = {"newGame1v1Button",    "newGame2v2Button",  "computerRedButton", "computerBlueButton", "ponderButton", "rotateButton",
+                           "numbersButton", "undoButton",       "redoButton",    "passButton", "stopButton"};
     for (const char* n : names) {
       auto* b = bar->findChild<QToolButton*>(n);
       QVERIFY2(b, n);
@@ -356,28 +438,28 @@ class MainWindowTest : public QObject {
       QVERIFY2(b->geometry().right() < bar->width(), n);
       QCOMPARE(b->toolTip(), b->defaultAction()->toolTip());
     }
-    QVERIFY(bar->findChild<QToolButton*>("tbPlayRed")->isCheckable());
+    QVERIFY(bar->findChild<QToolButton*>("computerRedButton")->isCheckable());
   }
 
   void rotation() {
-    QCOMPARE(board()->CellCentre(1), QPoint(249, 35));
+    QCOMPARE(board()->cell_centre(1), QPoint(249, 35));
     const QColor green_hole = board()->picture().pixelColor(40, 156);
-    cmd("Act60")->trigger();
+    cmd("rotateAction")->trigger();
     QCOMPARE(board()->rotation(), 5);
-    QCOMPARE(board()->CellCentre(1), QPoint(40, 156));
-    QCOMPARE(board()->CellCentre(23), QPoint(249, 35));
+    QCOMPARE(board()->cell_centre(1), QPoint(40, 156));
+    QCOMPARE(board()->cell_centre(23), QPoint(249, 35));
     // Cell 1's orange piece is now drawn where the green hole 11 was.
     const QColor piece = board()->picture().pixelColor(43, 159);
     QVERIFY(piece != green_hole);
     QVERIFY2(piece.red() > 150 && piece.blue() < 80, qPrintable(piece.name()));
     const int expected[] = {4, 3, 2, 1, 0};
     for (int k : expected) {
-      QCOMPARE(board()->CellCentre(61), QPoint(249, 277));
-      cmd("Act60")->trigger();
+      QCOMPARE(board()->cell_centre(61), QPoint(249, 277));
+      cmd("rotateAction")->trigger();
       QCOMPARE(board()->rotation(), k);
     }
-    QCOMPARE(board()->CellCentre(1), QPoint(249, 35));
-    QCOMPARE(board()->CellCentre(11), QPoint(40, 156));
+    QCOMPARE(board()->cell_centre(1), QPoint(249, 35));
+    QCOMPARE(board()->cell_centre(11), QPoint(40, 156));
   }
 
   // Passes go round in turn order; the status bar names the side to move.
@@ -394,14 +476,14 @@ class MainWindowTest : public QObject {
     QFETCH(QList<int>, order);
     QFETCH(QStringList, names);
     two_people();
-    cmd(mode == 2 ? "NewGame2" : "NewGame1")->trigger();
+    cmd(mode == 2 ? "newGame2v2Action" : "newGame1v1Action")->trigger();
     two_people();  // a new game hands Red (team 2 in 2v2) to the computer again
     QCOMPARE(w->game().mode(), mode);
     QCOMPARE(piece_count(w->game().board()), mode == 2 ? 40 : 20);
     for (int k = 0; k < order.size(); ++k) {
       QCOMPARE(w->game().side_to_move(), order[k]);
       QCOMPARE(panel_text(*w, TURN_PANEL), names[k]);
-      cmd("ActPass")->trigger();
+      cmd("passAction")->trigger();
     }
     QCOMPARE(w->game().ply(), order.size());
   }
@@ -409,7 +491,7 @@ class MainWindowTest : public QObject {
   void selectAndMove() {
     click(113);
     QCOMPARE(board()->selected(), 113);
-    QCOMPARE(board()->picture().pixelColor(board()->CellCentre(113)), QColor(255, 255, 255));
+    QCOMPARE(board()->picture().pixelColor(board()->cell_centre(113)), QColor(255, 255, 255));
     const DestList dests = dests_of(*w, 113);
     QVERIFY(dests.count > 0);
     const int to = dests.cells[0];
@@ -427,7 +509,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(m.kind, MoveKind::Normal);
     QCOMPARE(m.to(), to);
     // The green dot shows in the emptied hole.
-    const QColor dot = board()->picture().pixelColor(board()->CellCentre(113));
+    const QColor dot = board()->picture().pixelColor(board()->cell_centre(113));
     QCOMPARE(dot.red(), 0);
     QCOMPARE(dot.blue(), 0);
     QVERIFY(dot.green() > 0);
@@ -483,7 +565,7 @@ class MainWindowTest : public QObject {
   void passKeepsSelectionButNotTheTurn() {
     two_people();
     click(113);
-    cmd("ActPass")->trigger();
+    cmd("passAction")->trigger();
     QCOMPARE(w->game().side_to_move(), 1);
     QCOMPARE(board()->selected(), 113);
     const Board before = w->game().board();
@@ -502,8 +584,8 @@ class MainWindowTest : public QObject {
   // is recorded as an ordinary move, anything else as a free move.
   void editModeMovesAnywhere() {
     two_people();
-    cmd("N13")->trigger();
-    QVERIFY(cmd("N13")->isChecked());
+    cmd("editModeAction")->trigger();
+    QVERIFY(cmd("editModeAction")->isChecked());
     click(1);  // the opponent's piece may be picked up
     QCOMPARE(board()->selected(), 1);
     click(121);  // clicking a piece selects it rather than moving onto it
@@ -529,14 +611,14 @@ class MainWindowTest : public QObject {
   }
 
   void nearJumpRule() {
-    cmd("miNearJump")->trigger();
-    QVERIFY(cmd("miNearJump")->isChecked());
+    cmd("nearJumpAction")->trigger();
+    QVERIFY(cmd("nearJumpAction")->isChecked());
     QVERIFY(w->game().near_jump());
     QVERIFY(w->game().rule().legal_dests_12 == legal_dests_near_12);
     QVERIFY(w->engine().near_jump());
-    cmd("NewGame1")->trigger();  // the rule follows the check mark at a new game
+    cmd("newGame1v1Action")->trigger();  // the rule follows the check mark at a new game
     QVERIFY(w->game().near_jump());
-    cmd("miNearJump")->trigger();
+    cmd("nearJumpAction")->trigger();
     QVERIFY(w->game().rule().legal_dests_12 == legal_dests_far_12);
     QVERIFY(!w->engine().near_jump());
   }
@@ -545,52 +627,52 @@ class MainWindowTest : public QObject {
   void ruleChangeStartsAFreshHistory() {
     two_people();
     move(113, dests_of(*w, 113).cells[0]);
-    QVERIFY(cmd("ActUndo")->isEnabled());
+    QVERIFY(cmd("undoAction")->isEnabled());
     const Board position = w->game().board();
-    cmd("miNearJump")->trigger();
+    cmd("nearJumpAction")->trigger();
     QCOMPARE(w->game().ply(), 0);
     QCOMPARE(w->game().board(), position);
     QCOMPARE(w->game().side_to_move(), 1);
-    QVERIFY(!cmd("ActUndo")->isEnabled());
+    QVERIFY(!cmd("undoAction")->isEnabled());
   }
 
   void newGameResetsEverything() {
     two_people();
     move(113, dests_of(*w, 113).cells[0]);
     click(5);
-    cmd("CompBlue")->trigger();  // Red to move: the computer on Blue waits
-    cmd("Act60")->trigger();
+    cmd("computerBlueAction")->trigger();  // Red to move: the computer on Blue waits
+    cmd("rotateAction")->trigger();
     board()->set_hint({10, 20});
     board()->refresh();
     status_bar(*w)->setPanelText(SPEED_PANEL, "1.2s 345k/s");
     status_bar(*w)->setPanelText(BEST_PANEL, "61=>50 [5] 12");
-    cmd("N1v11")->trigger();  // the menu item runs NewGame1
+    cmd("newGame1v1Action")->trigger();
     QCOMPARE(w->game().board(), start_board(1));
     QCOMPARE(w->game().side_to_move(), 2);
     QCOMPARE(w->game().ply(), 0);
     QCOMPARE(w->computer_side(), COMPUTER_RED);
-    QVERIFY(cmd("CompRed")->isChecked() && !cmd("CompBlue")->isChecked());
+    QVERIFY(cmd("computerRedAction")->isChecked() && !cmd("computerBlueAction")->isChecked());
     QCOMPARE(board()->selected(), 0);
     QVERIFY(board()->last_move().empty());
     QCOMPARE(board()->hint().from, 0);
-    QCOMPARE(w->ponder_state(), 0);
-    QCOMPARE(board()->rotation(), 5);  // the turn of the picture is kept
+    QCOMPARE(w->ponder_state(), PonderState::NotYet);
+    QCOMPARE(board()->rotation(), 0);  // the first person's seat, Blue's, at the bottom
     QCOMPARE(w->game().mode(), MODE_1V1);
     // The panels of the last search are cleared.
     QCOMPARE(panel_text(*w, SPEED_PANEL), QString());
     QCOMPARE(panel_text(*w, BEST_PANEL), QString());
     QCOMPARE(panel_text(*w, TURN_PANEL), QStringLiteral("蓝方走棋"));
     // No marker left: the hole of cell 10's hint is its plain colour again.
-    QCOMPARE(board()->picture().pixelColor(board()->CellCentre(20) + QPoint(0, 6)).green(),
+    QCOMPARE(board()->picture().pixelColor(board()->cell_centre(20) + QPoint(0, 6)).green(),
              QColor(win_colour(zone_colour[5])).green() * 3 / 4);
   }
 
   void showBoardNumbersRepaints() {
     const QImage before = board()->picture();
-    cmd("ShowBoardNb")->trigger();
+    cmd("numbersAction")->trigger();
     QVERIFY(board()->show_numbers());
     QVERIFY(board()->picture() != before);
-    cmd("ShowBoardNb")->trigger();
+    cmd("numbersAction")->trigger();
     QCOMPARE(board()->picture(), before);
   }
 
@@ -600,7 +682,7 @@ class MainWindowTest : public QObject {
     two_people();
     // The test blinks by hand: the real timer stops, and a tick it may have
     // given already is undone by a repaint and a second step.
-    child<QTimer>(*w, "Timer3")->stop();
+    child<QTimer>(*w, "blinkTimer")->stop();
     if (board()->blink_toggle()) board()->blink();
     board()->refresh();
     QVERIFY(!board()->blink_toggle() && board()->rings().empty());
@@ -610,14 +692,14 @@ class MainWindowTest : public QObject {
     QCOMPARE(int(board()->rings().size()), 10);
     QCOMPARE(board()->rings().front().colour, 0xF07000u | 0x777777u);
     QCOMPARE(board()->picture(), picture);  // no re-render for a blink
-    const QPoint ring = board()->CellCentre(121) + QPoint(0, 17);
+    const QPoint ring = board()->cell_centre(121) + QPoint(0, 17);
     QTRY_COMPARE_WITH_TIMEOUT(board()->grab().toImage().pixelColor(ring), win_colour(0xF77777), 5000);
     board()->blink();
     QCOMPARE(board()->rings().front().colour, 0xF07000u);
-    cmd("ActPass")->trigger();
+    cmd("passAction")->trigger();
     board()->blink();
     QCOMPARE(int(board()->rings().size()), 20);
-    cmd("Act60")->trigger();
+    cmd("rotateAction")->trigger();
     QVERIFY(board()->rings().empty());
   }
 
@@ -630,24 +712,24 @@ class MainWindowTest : public QObject {
     const Board after_blue = w->game().board();
     move(8, dests_of(*w, 8).cells[0]);
     const Board after_red = w->game().board();
-    QVERIFY(cmd("ActUndo")->isEnabled() && !cmd("ActRedo")->isEnabled());
+    QVERIFY(cmd("undoAction")->isEnabled() && !cmd("redoAction")->isEnabled());
     QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(w->game().board(), after_blue);
     QCOMPARE(w->game().side_to_move(), 1);
     QCOMPARE(board()->last_move().from, 113);
-    cmd("ActUndo")->trigger();
+    cmd("undoAction")->trigger();
     QCOMPARE(w->game().board(), start);
     QVERIFY(board()->last_move().empty());
-    QVERIFY(!cmd("ActUndo")->isEnabled() && cmd("ActRedo")->isEnabled());
+    QVERIFY(!cmd("undoAction")->isEnabled() && cmd("redoAction")->isEnabled());
     QTest::keyClick(w.get(), Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(w->game().board(), after_blue);
-    cmd("ActRedo")->trigger();
+    cmd("redoAction")->trigger();
     QCOMPARE(w->game().board(), after_red);
-    QVERIFY(!cmd("ActRedo")->isEnabled());
-    cmd("ActUndo")->trigger();
+    QVERIFY(!cmd("redoAction")->isEnabled());
+    cmd("undoAction")->trigger();
     move(9, dests_of(*w, 9).cells[0]);
     QCOMPARE(w->game().ply(), 2);
-    QVERIFY(!w->game().can_redo() && !cmd("ActRedo")->isEnabled());
+    QVERIFY(!w->game().can_redo() && !cmd("redoAction")->isEnabled());
   }
 
   // Blue's step into the last hole of Red's triangle ends the game: the
@@ -664,7 +746,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(panel_text(*w, BEST_PANEL), QStringLiteral("蓝方胜"));
     QCOMPARE(panel_text(*w, TURN_PANEL), QString::fromUtf8(GAME_OVER_TEXT));
     // The message is drawn over the picture in the middle of the board.
-    const QPoint middle = board()->CellCentre(61);
+    const QPoint middle = board()->cell_centre(61);
     QTRY_VERIFY_WITH_TIMEOUT(board()->grab().toImage().pixelColor(middle) != board()->picture().pixelColor(middle),
                              5000);
     QVERIFY(open_screen.pixelColor(middle) == board()->picture().pixelColor(middle));
@@ -673,24 +755,24 @@ class MainWindowTest : public QObject {
     click(1);
     click(114);
     QCOMPARE(board()->selected(), 0);
-    QVERIFY(!cmd("ActPass")->isEnabled());
-    cmd("ActPass")->trigger();
+    QVERIFY(!cmd("passAction")->isEnabled());
+    cmd("passAction")->trigger();
     QCOMPARE(w->game().board(), final_board);
     QCOMPARE(w->game().ply(), 4);
     board()->blink();
     QVERIFY(board()->rings().empty());
     // Undo reopens the game.
-    cmd("ActUndo")->trigger();
+    cmd("undoAction")->trigger();
     QVERIFY(!w->game().over());
     QVERIFY(board()->message().isEmpty());
     QCOMPARE(panel_text(*w, BEST_PANEL), QString());
     QCOMPARE(panel_text(*w, TURN_PANEL), QStringLiteral("蓝方走棋"));
-    QVERIFY(cmd("ActPass")->isEnabled());
-    cmd("ActRedo")->trigger();
+    QVERIFY(cmd("passAction")->isEnabled());
+    cmd("redoAction")->trigger();
     QCOMPARE(w->game().result(), Result::Blue);
     QCOMPARE(board()->message(), QStringLiteral("蓝方胜"));
     // Edit mode may still move pieces after the end.
-    cmd("N13")->trigger();
+    cmd("editModeAction")->trigger();
     move(10, 61);
     QVERIFY(!w->game().over());
     QVERIFY(board()->message().isEmpty());
@@ -709,7 +791,7 @@ class MainWindowTest : public QObject {
 
   void exitCloses() {
     QVERIFY(w->isVisible());
-    cmd("X1")->trigger();
+    cmd("exitAction")->trigger();
     QVERIFY(!w->isVisible());
   }
 };

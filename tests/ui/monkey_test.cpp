@@ -24,6 +24,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -53,6 +54,7 @@
 #include "game/record.h"
 #include "ui/about_box.h"
 #include "ui/move_list_panel.h"
+#include "ui/new_game_dialog.h"
 #include "ui/search_runner.h"
 #include "ui/think_time.h"
 #include "window_driver.h"
@@ -173,7 +175,7 @@ class MonkeyTest : public QObject {
   int events_ = DEFAULT_EVENTS;
   std::mt19937_64 rng_;
   std::unique_ptr<QTemporaryDir> folder_;
-  std::unique_ptr<TA> w_;
+  std::unique_ptr<MainWindow> w_;
   std::unique_ptr<Watchdog> watchdog_;
   QTimer* closer_ = nullptr;
   std::vector<QAction*> commands_;  // every named command of the window but 退出
@@ -230,7 +232,7 @@ class MonkeyTest : public QObject {
 
   const Game& game() const { return w_->game(); }
   QAction* cmd(const char* name) const { return command(*w_, name); }
-  bool edit_mode() const { return cmd("N13")->isChecked(); }
+  bool edit_mode() const { return cmd("editModeAction")->isChecked(); }
 
   void note(const std::string& what) {
     std::string line = "#";
@@ -314,12 +316,21 @@ class MonkeyTest : public QObject {
         files->reject();
       }
       file_answer_ = FileAnswer::Cancel;
-    } else if (auto* about = qobject_cast<TAboutBox*>(modal)) {
+    } else if (auto* about = qobject_cast<AboutBox*>(modal)) {
       about_by_button_ = !about_by_button_;
       if (about_by_button_)
-        about->BitBtn1->click();
+        about->close_button()->click();
       else
         QTest::keyClick(about, Qt::Key_Escape);
+    } else if (auto* seats = qobject_cast<NewGameDialog*>(modal)) {
+      // Any mode, each seat a person or the computer at the quickest level;
+      // Enter starts, now and then Escape cancels.
+      auto* mode = seats->findChild<QComboBox*>("modeBox");
+      mode->setCurrentIndex(below(mode->count()));
+      for (int p = 1; p <= MAX_PLAYERS; ++p)
+        seats->findChild<QComboBox*>(qPrintable(QStringLiteral("seatBox%1").arg(p)))
+            ->setCurrentIndex(below(2));
+      QTest::keyClick(seats, chance(10) ? Qt::Key_Escape : Qt::Key_Return);
     } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
       dialog->reject();
     } else {
@@ -603,58 +614,58 @@ class MonkeyTest : public QObject {
     // The stop and the side commands not too often, so that the computer
     // plays; the new games are new_game()'s.
     static const std::map<QString, int> weights = {
-        {"NewGame1", 0},
-        {"N1v11", 0},
-        {"NewGame2", 0},
-        {"CompRed", 6},
-        {"CompBlue", 6},
-        {"CompBoth", 10},
-        {"StopThink", 8},
-        {"ActPass", 4},
-        {"Pass1", 3},
-        {"ActUndo", 12},
-        {"ActRedo", 12},
-        {"Act60", 8},
-        {"ShowBoardNb", 8},
-        {"Action1", 12},
-        {"miNearJump", 4},
-        {"N13", 5},
+        {"newGame1v1Action", 0},
+        {"newGameAction", 0},
+        {"newGame2v2Action", 0},
+        {"computerRedAction", 6},
+        {"computerBlueAction", 6},
+        {"computerBothAction", 10},
+        {"stopAction", 8},
+        {"passAction", 4},
+        {"passItem", 3},
+        {"undoAction", 12},
+        {"redoAction", 12},
+        {"rotateAction", 8},
+        {"numbersAction", 8},
+        {"ponderAction", 12},
+        {"nearJumpAction", 4},
+        {"editModeAction", 5},
         {"Level1", 3},
         {"Level2", 2},
         {"Level3", 2},
         {"Level4", 2},
         {"Level5", 2},
         {"LevelCustom", 4},
-        {"N6", 6},
-        {"ActMoveList", 6},
-        {"ActAnimate", 6},
-        {"ActHint", 15},
-        {"ActCopyPosition", 6},
-        {"ActPastePosition", 4},
-        {"ActOpen", 3},
-        {"ActSave", 3},
-        {"N16", 4},
-        {"N17", 4},
+        {"thinkTimeAction", 6},
+        {"moveListAction", 6},
+        {"animationAction", 6},
+        {"hintAction", 15},
+        {"copyPositionAction", 6},
+        {"pastePositionAction", 4},
+        {"openAction", 3},
+        {"saveAction", 3},
+        {"helpAction", 4},
+        {"aboutAction", 4},
     };
     const auto it = weights.find(name);
     // Edit mode is left again soon: games are played, not only edited.
-    if (name == "N13" && edit_mode()) return 40;
+    if (name == "editModeAction" && edit_mode()) return 40;
     // Pondering is on about a third of the time: it keeps a core busy.
-    if (name == "Action1") return cmd("Action1")->isChecked() ? 12 : 6;
+    if (name == "ponderAction") return cmd("ponderAction")->isChecked() ? 12 : 6;
     return it == weights.end() ? 2 : it->second;
   }
 
   // Before a command or key runs: what its dialogs will get.
   void prepare_for(const QString& name) {
-    if (name == "N6" || name == "LevelCustom") {
+    if (name == "thinkTimeAction" || name == "LevelCustom") {
       think_answers_.clear();
       if (chance(25))
         think_answers_.push_back({{}, false});
       else
         plan_think_time(chance(25) ? 1 + below(2) : 0);
-    } else if (name == "ActOpen" || name == "ActSave") {
-      plan_file_dialog(name == "ActSave");
-    } else if (name == "ActPastePosition") {
+    } else if (name == "openAction" || name == "saveAction") {
+      plan_file_dialog(name == "saveAction");
+    } else if (name == "pastePositionAction") {
       plan_clipboard();
     }
   }
@@ -673,7 +684,7 @@ class MonkeyTest : public QObject {
   void set_tiny_think_time() {
     think_answers_.clear();
     plan_think_time(0);
-    cmd(chance(50) ? "N6" : "LevelCustom")->trigger();
+    cmd(chance(50) ? "thinkTimeAction" : "LevelCustom")->trigger();
     think_answers_.clear();
     QVERIFY2(w_->think_time() >= 1 && w_->think_time() <= MAX_TINY_THINK_TIME, qPrintable(context()));
   }
@@ -701,7 +712,7 @@ class MonkeyTest : public QObject {
     // 退出 now and then: the window closes for real and comes back.
     if (below(1000) < 2) {
       note("trigger X1");
-      close_and_reopen([this] { cmd("X1")->trigger(); }, true);
+      close_and_reopen([this] { cmd("exitAction")->trigger(); }, true);
       return;
     }
     int r = below(total);
@@ -768,17 +779,17 @@ class MonkeyTest : public QObject {
       int weight;
     };
     static const std::vector<Key> keys = {
-        {"F1", Qt::Key_F1, Qt::NoModifier, "N16", 3},
+        {"F1", Qt::Key_F1, Qt::NoModifier, "helpAction", 3},
         {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, "", 15},
         {"Ctrl+Y", Qt::Key_Y, Qt::ControlModifier, "", 12},
         {"Space", Qt::Key_Space, Qt::NoModifier, "", 15},
         {"R", Qt::Key_R, Qt::NoModifier, "", 6},
         {"N", Qt::Key_N, Qt::NoModifier, "", 6},
         {"H", Qt::Key_H, Qt::NoModifier, "", 12},
-        {"Ctrl+O", Qt::Key_O, Qt::ControlModifier, "ActOpen", 2},
-        {"Ctrl+S", Qt::Key_S, Qt::ControlModifier, "ActSave", 2},
+        {"Ctrl+O", Qt::Key_O, Qt::ControlModifier, "openAction", 2},
+        {"Ctrl+S", Qt::Key_S, Qt::ControlModifier, "saveAction", 2},
         {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, "", 4},
-        {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, "ActPastePosition", 4},
+        {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, "pastePositionAction", 4},
         {"Escape", Qt::Key_Escape, Qt::NoModifier, "", 3},
         {"Return", Qt::Key_Return, Qt::NoModifier, "", 2},
         {"A", Qt::Key_A, Qt::NoModifier, "", 2},
@@ -826,8 +837,8 @@ class MonkeyTest : public QObject {
   void click_tool_button() {
     // The new-game buttons are new_game()'s.
     static const std::vector<const char*> buttons = {
-        "tbPlayRed", "tbPlayBlue", "sbBackThink",  "ToolButton15", "ToolButton16",
-        "tbUndo",    "tbRedo",     "ToolButton17", "ToolButton18", "ToolButton18"};
+        "computerRedButton", "computerBlueButton", "ponderButton", "rotateButton", "numbersButton",
+        "undoButton",        "redoButton",         "passButton",   "stopButton",   "stopButton"};
     const char* name = pick(buttons);
     note(std::string("button ") + name);
     auto* b = child<QToolButton>(*w_, name);
@@ -835,7 +846,8 @@ class MonkeyTest : public QObject {
   }
 
   void open_menu() {
-    static const std::vector<const char*> menus = {"button_G1", "button_S1", "button_S2", "button_H1"};
+    static const std::vector<const char*> menus = {"gameMenuButton", "settingsMenuButton", "viewMenuButton",
+                                                   "helpMenuButton"};
     const char* name = pick(menus);
     note(std::string("menu ") + name);
     auto* b = child<QToolButton>(*w_, name);
@@ -843,7 +855,7 @@ class MonkeyTest : public QObject {
   }
 
   void click_move_list() {
-    auto* list = child<MoveListPanel>(*w_, "MoveList");
+    auto* list = child<MoveListPanel>(*w_, "moveList");
     if (!list->isVisible() || list->rowCount() == 0) return click_board();
     const int row = below(list->rowCount()), column = below(std::max(1, list->columnCount()));
     note("move-list " + std::to_string(row) + "," + std::to_string(column));
@@ -915,16 +927,16 @@ class MonkeyTest : public QObject {
   void new_game() {
     switch (below(6)) {
       case 0:
-        note("trigger NewGame1");
-        cmd("NewGame1")->trigger();
+        note("trigger newGame1v1Action");
+        cmd("newGame1v1Action")->trigger();
         break;
       case 1:
-        note("trigger N1v11");
-        cmd("N1v11")->trigger();
+        note("trigger newGameAction");
+        cmd("newGameAction")->trigger();
         break;
       case 2:
-        note("trigger NewGame2");
-        cmd("NewGame2")->trigger();
+        note("trigger newGame2v2Action");
+        cmd("newGame2v2Action")->trigger();
         break;
       case 3:
         note("key F2");
@@ -932,7 +944,7 @@ class MonkeyTest : public QObject {
         QTest::keyClick(w_.get(), Qt::Key_F2);
         break;
       default: {
-        const char* name = below(2) == 0 ? "sbNewGame" : "sbNewGame22";
+        const char* name = below(2) == 0 ? "newGame1v1Button" : "newGame2v2Button";
         note(std::string("button ") + name);
         auto* b = child<QToolButton>(*w_, name);
         QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
@@ -1017,7 +1029,7 @@ class MonkeyTest : public QObject {
 
   void randomEvents() {
     watchdog_->start("opening the window");
-    w_ = std::make_unique<TA>(nullptr, folder_->path() + "/program/", folder_->path() + "/config/");
+    w_ = std::make_unique<MainWindow>(nullptr, folder_->path() + "/program/", folder_->path() + "/config/");
     w_->show();
     QVERIFY(QTest::qWaitForWindowActive(w_.get()));
     watchdog_->done();
@@ -1025,7 +1037,8 @@ class MonkeyTest : public QObject {
     // Every named command of the window; 退出 only now and then, by itself.
     for (QAction* a : w_->findChildren<QAction*>()) {
       const QString name = a->objectName();
-      if (name.isEmpty() || name.startsWith("qt_") || a->isSeparator() || a->menu() || name == "X1") continue;
+      if (name.isEmpty() || name.startsWith("qt_") || a->isSeparator() || a->menu() || name == "exitAction")
+        continue;
       commands_.push_back(a);
     }
     std::sort(commands_.begin(), commands_.end(),
@@ -1036,12 +1049,33 @@ class MonkeyTest : public QObject {
       names << a->objectName();
       weighted << QString("%1:%2").arg(a->objectName()).arg(weight_of(a->objectName()));
     }
-    for (const char* needed :
-         {"NewGame1",    "NewGame2",   "CompRed", "CompBlue",        "CompBoth",         "StopThink",
-          "ActPass",     "ActUndo",    "ActRedo", "Act60",           "ShowBoardNb",      "Action1",
-          "miNearJump",  "N13",        "Level1",  "Level5",          "LevelCustom",      "N6",
-          "ActMoveList", "ActAnimate", "ActHint", "ActCopyPosition", "ActPastePosition", "ActOpen",
-          "ActSave",     "N16",        "N17"})
+    for (const char* needed : {"newGame1v1Action",
+                               "newGame2v2Action",
+                               "computerRedAction",
+                               "computerBlueAction",
+                               "computerBothAction",
+                               "stopAction",
+                               "passAction",
+                               "undoAction",
+                               "redoAction",
+                               "rotateAction",
+                               "numbersAction",
+                               "ponderAction",
+                               "nearJumpAction",
+                               "editModeAction",
+                               "Level1",
+                               "Level5",
+                               "LevelCustom",
+                               "thinkTimeAction",
+                               "moveListAction",
+                               "animationAction",
+                               "hintAction",
+                               "copyPositionAction",
+                               "pastePositionAction",
+                               "openAction",
+                               "saveAction",
+                               "helpAction",
+                               "aboutAction"})
       QVERIFY2(names.contains(needed), needed);
     std::printf("monkey: %lld commands (name:weight): %s\n", static_cast<long long>(names.size()),
                 qPrintable(weighted.join(' ')));
@@ -1086,8 +1120,8 @@ class MonkeyTest : public QObject {
     watchdog_->start("closing the window");
     clear_modals();
     if (!w_->computer_thinking()) {
-      cmd("NewGame1")->trigger();
-      cmd("CompBoth")->trigger();
+      cmd("newGame1v1Action")->trigger();
+      cmd("computerBothAction")->trigger();
     }
     QTRY_VERIFY_WITH_TIMEOUT(w_->search().running(), WAIT_MS);
     const bool searching = w_->search().running();

@@ -24,6 +24,8 @@
 #include "ui/search_runner.h"
 #include "window_driver.h"
 
+Q_DECLARE_METATYPE(qingshi::ui::Seating)
+
 using namespace qingshi;
 using namespace qingshi::ui;
 using namespace qingshi::ui::test;
@@ -44,51 +46,28 @@ struct Shown {
 
 }  // namespace
 
-class RecordsTest : public QObject {
+class RecordsTest : public WindowFixture {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> folder;
-  std::unique_ptr<TA> w;
+  MoveListPanel* move_list() const { return child<MoveListPanel>(*w, "moveList"); }
 
-  QString file(const QString& name) const { return folder->path() + "/" + name; }
-  BoardWidget* board() const { return board_widget(*w); }
-  MoveListPanel* move_list() const { return child<MoveListPanel>(*w, "MoveList"); }
-  QAction* cmd(const char* name) const { return command(*w, name); }
-
-  void open_window(const QByteArray& settings = {}) {
-    if (!settings.isEmpty()) write_file(file("MORV.INI"), settings);
-    w = std::make_unique<TA>(nullptr, folder->path() + "/", file("config/"));
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-  }
-  void click(int cell) { test::click(*w, cell); }
+  // A move that must be played: two clicks, one ply more.
   void move(int from, int to) {
     const int ply = w->game().ply();
-    click(from);
-    click(to);
+    WindowFixture::move(from, to);
     QCOMPARE(w->game().ply(), ply + 1);
   }
   // The first legal move of the side to move, in cell order, played.
   std::pair<int, int> play_first_move() {
-    const Game& g = w->game();
-    for (int c = 1; c <= NUM_CELLS; ++c)
-      if (g.board()[c] == g.side_to_move())
-        if (const DestList d = legal_dests(g.rule(), g.board(), c); d.count > 0) {
-          const int to = d.cells[0];
-          move(c, to);
-          return {c, to};
-        }
-    return {0, 0};
-  }
-  void two_people() {
-    cmd("CompRed")->trigger();
-    QCOMPARE(w->computer_side(), COMPUTER_NONE);
+    const auto [from, to] = first_move();
+    if (from != 0) move(from, to);
+    return {from, to};
   }
   Shown shown() const { return {w->game(), board()->picture(), board()->last_move(), board()->selected()}; }
   // The text of the message box the record commands showed, which is then
   // closed; empty when none shows.
   QString take_message() {
-    for (QMessageBox* box : w->findChildren<QMessageBox*>("RecordMessage"))
+    for (QMessageBox* box : w->findChildren<QMessageBox*>("recordMessage"))
       if (box->isVisible()) {
         const QString text = box->text();
         box->close();
@@ -116,21 +95,19 @@ class RecordsTest : public QObject {
   }
 
  private slots:
-  void init() { folder = std::make_unique<QTemporaryDir>(); }
-  void cleanup() {
-    w.reset();
-    folder.reset();
-  }
+  void init() { make_folders(); }
+  void cleanup() { close_window(); }
 
-  // The window starts as before: no move list, same size; the animation on.
+  // The window starts without the move list, at its first size; the animation on.
   void startsAsBefore() {
     open_window();
-    QVERIFY(!cmd("ActMoveList")->isChecked());
+    QVERIFY(!cmd("moveListAction")->isChecked());
     QVERIFY(!move_list()->isVisible());
-    QVERIFY(cmd("ActAnimate")->isChecked() && board()->animation_enabled());
+    QVERIFY(cmd("animationAction")->isChecked() && board()->animation_enabled());
     QCOMPARE(w->size(), QSize(BOARD_WIDTH, COOLBAR_HEIGHT + BOARD_HEIGHT + STATUSBAR_HEIGHT));
     QCOMPARE(board()->geometry(), QRect(0, COOLBAR_HEIGHT, BOARD_WIDTH, BOARD_HEIGHT));
-    QVERIFY(cmd("ActHint")->isEnabled() && cmd("ActOpen")->isEnabled() && cmd("ActSave")->isEnabled());
+    QVERIFY(cmd("hintAction")->isEnabled() && cmd("openAction")->isEnabled() &&
+            cmd("saveAction")->isEnabled());
   }
 
   // A saved game reads back as the same game, with tags that say who played;
@@ -140,9 +117,9 @@ class RecordsTest : public QObject {
     open_window();
     two_people();
     for (int k = 0; k < 3; ++k) play_first_move();
-    cmd("ActPass")->trigger();
+    cmd("passAction")->trigger();
     play_first_move();
-    cmd("ActUndo")->trigger();  // the undone move is part of the record
+    cmd("undoAction")->trigger();  // the undone move is part of the record
     const Game saved = w->game();
     QVERIFY(w->save_game_file(file("game.qsg")));
     QVERIFY(take_message().isEmpty());
@@ -155,8 +132,8 @@ class RecordsTest : public QObject {
       QVERIFY2(text.contains(tag), qPrintable(tag + " not in\n" + text));
     QVERIFY(text.contains(" pass "));
 
-    cmd("NewGame1")->trigger();
-    cmd("ActMoveList")->trigger();
+    cmd("newGame1v1Action")->trigger();
+    cmd("moveListAction")->trigger();
     QCOMPARE(move_list()->rowCount(), 1);
     QVERIFY(w->open_game_file(file("game.qsg")));
     QVERIFY(take_message().isEmpty());
@@ -202,39 +179,92 @@ class RecordsTest : public QObject {
     const Game saved = w->game();
     QString start_folder;
     QTimer::singleShot(0, this, [&] {
-      auto* dialog = w->findChild<QFileDialog*>("SaveGameDialog");
+      auto* dialog = w->findChild<QFileDialog*>("saveGameDialog");
       QVERIFY(dialog);
       start_folder = dialog->directory().absolutePath();
       QVERIFY(dialog->nameFilters().join(";").contains("*.qsg"));
       dialog->selectFile("first game");
       static_cast<QDialog*>(dialog)->accept();  // as the dialog's button does
     });
-    cmd("ActSave")->trigger();
+    cmd("saveAction")->trigger();
     qputenv("HOME", home);
     QCOMPARE(start_folder, QDir(documents).absolutePath());
     QVERIFY(QFileInfo::exists(documents + "/first game.qsg"));
 
-    cmd("NewGame1")->trigger();
+    cmd("newGame1v1Action")->trigger();
     QTimer::singleShot(0, this, [&] {
-      auto* dialog = w->findChild<QFileDialog*>("OpenGameDialog");
+      auto* dialog = w->findChild<QFileDialog*>("openGameDialog");
       QVERIFY(dialog);
       start_folder = dialog->directory().absolutePath();
       dialog->selectFile(documents + "/first game.qsg");
       static_cast<QDialog*>(dialog)->accept();  // as the dialog's button does
     });
-    cmd("ActOpen")->trigger();
+    cmd("openAction")->trigger();
     QCOMPARE(start_folder, QDir(documents).absolutePath());
     QCOMPARE(w->game().moves(), saved.moves());
     QVERIFY(take_message().isEmpty());
   }
 
-  // Against the computer the record names it; a game opened and saved again
-  // keeps the names and event its record gave.
+  // Against the computer the record names it with its level; a game opened
+  // and saved again keeps the names of people and the event its record gave.
+  // The player tags keep who sat where, and opening the record seats them
+  // again: people, computers at a level or a custom time, in 1v1 and 2v2.
+  void seatsSurviveTheRecord_data() {
+    QTest::addColumn<Seating>("seating");
+    QTest::addColumn<QStringList>("tags");
+    auto seating = [](int mode, std::initializer_list<std::pair<bool, uint32_t>> seats) {
+      Seating s = default_seating(mode);
+      int p = 1;
+      for (auto [computer, ms] : seats) s.seats[static_cast<size_t>(p++)] = {computer, ms};
+      return s;
+    };
+    QTest::newRow("two people") << seating(MODE_1V1, {{false, 100}, {false, 100}})
+                                << QStringList{"[Red \"玩家\"]", "[Blue \"玩家\"]"};
+    QTest::newRow("computer blue at a custom time")
+        << seating(MODE_1V1, {{false, 100}, {true, 1500}}) << QStringList{"[Blue \"电脑 (1500 ms)\"]"};
+    QTest::newRow("computers both") << seating(MODE_1V1, {{true, 20}, {true, 10000}})
+                                    << QStringList{"[Red \"电脑 (入门)\"]", "[Blue \"电脑 (大师)\"]"};
+    QTest::newRow("2v2 with a computer partner")
+        << seating(MODE_2V2, {{true, 500}, {false, 100}, {false, 100}, {true, 2000}})
+        << QStringList{"[Red \"电脑 (中级)\"]", "[Blue \"玩家\"]", "[Player3 \"玩家\"]",
+                       "[Player4 \"电脑 (高级)\"]"};
+  }
+  void seatsSurviveTheRecord() {
+    QFETCH(Seating, seating);
+    QFETCH(QStringList, tags);
+    open_window();
+    w->controller().new_game(seating);
+    w->controller().shut_down();  // a computer's search is of no interest here
+    QVERIFY(w->save_game_file(file("seats.qsg")));
+    const QString text = read_text(file("seats.qsg"));
+    for (const QString& tag : tags) QVERIFY2(text.contains(tag), qPrintable(text));
+    w->controller().new_game(default_seating(seating.mode == MODE_1V1 ? MODE_2V2 : MODE_1V1));
+    QVERIFY(w->open_game_file(file("seats.qsg")));
+    QVERIFY(w->controller().seating() == seating);
+  }
+
+  // Tags that name no seat the window knows: a person's name, or one that
+  // merely starts like the computer's; "电脑" alone keeps the seat's time.
+  void tagsReadAsSeats() {
+    QVERIFY(!seat_of_tag("Li Wei") && !seat_of_tag("玩家") && !seat_of_tag("电脑迷") &&
+            !seat_of_tag("电脑 (") && !seat_of_tag("Computers") && !seat_of_tag("computer") &&
+            !seat_of_tag("?"));
+    const std::pair<const char*, uint32_t> computers[] = {
+        {"电脑", 100},        {"电脑 (初级)", 100},       {"电脑 (大师)", 10000},  {"电脑 (750 ms)", 750},
+        {"电脑 (0 ms)", 100}, {"电脑 (3600001 ms)", 100}, {"电脑 (abc)", 100},     {"电脑 ( ms)", 100},
+        {"Computer", 100},    {"Computer (中级)", 500},   {"Computer (20 ms)", 20}};
+    for (auto [tag, ms] : computers) {
+      const std::optional<Seat> seat = seat_of_tag(tag);
+      QVERIFY2(seat && seat->computer, tag);
+      QCOMPARE(seat->think_ms, ms);
+    }
+  }
+
   void savedNamesSayWhoPlayed() {
     open_window();
     QVERIFY(w->save_game_file(file("computer.qsg")));
     QByteArray text = read_file(file("computer.qsg"));
-    QVERIFY(text.contains("[Red \"电脑\"]") && text.contains("[Blue \"玩家\"]"));
+    QVERIFY(text.contains("[Red \"电脑 (初级)\"]") && text.contains("[Blue \"玩家\"]"));
     write_file(file("named.qsg"), "[Event \"Club evening\"]\n[Red \"Li Wei\"]\n[Blue \"?\"]\n\n1. 116-105\n");
     QVERIFY(w->open_game_file(file("named.qsg")));
     QVERIFY(w->save_game_file(file("named.qsg")));
@@ -248,10 +278,10 @@ class RecordsTest : public QObject {
   // position: with Red to move the computer thinks at once.
   void openedGamePlaysOn() {
     open_window();
-    QVERIFY(!cmd("miNearJump")->isChecked());
+    QVERIFY(!cmd("nearJumpAction")->isChecked());
     write_file(file("near.qsg"), "[Rule \"near\"]\n[Mode \"1v1\"]\n\n1. 116-105\n");
     QVERIFY(w->open_game_file(file("near.qsg")));
-    QVERIFY(cmd("miNearJump")->isChecked() && w->game().near_jump());
+    QVERIFY(cmd("nearJumpAction")->isChecked() && w->game().near_jump());
     QVERIFY(w->engine().near_jump());
     QCOMPARE(w->game().ply(), 1);
     QVERIFY(w->computer_thinking());
@@ -263,7 +293,7 @@ class RecordsTest : public QObject {
   void openingStopsPondering() {
     open_window();
     write_file(file("start.qsg"), "[Rule \"far\"]\n\n1. 116-105\n");
-    cmd("Action1")->trigger();
+    cmd("ponderAction")->trigger();
     move(116, 105);
     QTRY_VERIFY_WITH_TIMEOUT(!w->computer_thinking() && w->game().ply() == 2, WAIT_MS);
     QTRY_VERIFY_WITH_TIMEOUT(w->search().pondering(), WAIT_MS);
@@ -366,7 +396,7 @@ class RecordsTest : public QObject {
     finish_animation_by_frames();
     click(113);
     const Shown before = shown();
-    const bool undo = cmd("ActUndo")->isEnabled();
+    const bool undo = cmd("undoAction")->isEnabled();
     const QString path = file("bad.qsg");
     if (!text.isEmpty()) write_file(path, text);
     QVERIFY(!w->open_game_file(path));
@@ -374,7 +404,7 @@ class RecordsTest : public QObject {
     QVERIFY2(shown_message.contains(message), qPrintable(shown_message));
     QVERIFY2(shown_message.contains("bad.qsg"), qPrintable(shown_message));
     QVERIFY(shown() == before);
-    QCOMPARE(cmd("ActUndo")->isEnabled(), undo);
+    QCOMPARE(cmd("undoAction")->isEnabled(), undo);
     QVERIFY(!board()->animating());
   }
 
@@ -423,7 +453,7 @@ class RecordsTest : public QObject {
     open_window();
     two_people();
     const QSize plain = w->size();
-    cmd("ActMoveList")->trigger();
+    cmd("moveListAction")->trigger();
     QVERIFY(move_list()->isVisible());
     QCOMPARE(w->size(), plain + QSize(MoveListPanel::PANEL_WIDTH, 0));
     QCOMPARE(board()->geometry(), QRect(0, COOLBAR_HEIGHT, BOARD_WIDTH, BOARD_HEIGHT));
@@ -439,12 +469,12 @@ class RecordsTest : public QObject {
     QCOMPARE(move_list_lines(w->game()), QStringList({"开局", move_list()->line(1), move_list()->line(2)}));
     QCOMPARE(move_list()->highlighted_ply(), 3);
 
-    cmd("ActUndo")->trigger();
+    cmd("undoAction")->trigger();
     QCOMPARE(move_list()->highlighted_ply(), 2);
     const QPoint c3 = move_list()->cell_of(3), c2 = move_list()->cell_of(2);
     QVERIFY(move_list()->item(c3.y(), c3.x())->foreground() !=
             move_list()->item(c2.y(), c2.x())->foreground());
-    cmd("ActRedo")->trigger();
+    cmd("redoAction")->trigger();
     QCOMPARE(move_list()->highlighted_ply(), 3);
     QCOMPARE(move_list()->item(c3.y(), c3.x())->foreground(),
              move_list()->item(c2.y(), c2.x())->foreground());
@@ -455,7 +485,7 @@ class RecordsTest : public QObject {
     QCOMPARE(board()->last_move().from, m1.first);
     QCOMPARE(move_list()->highlighted_ply(), 1);
     QVERIFY(!board()->animating());  // a jump in the list is not animated
-    cmd("ActRedo")->trigger();
+    cmd("redoAction")->trigger();
     QVERIFY(board()->animating());
     click_ply(3);  // not even forward; the move shown goes
     QVERIFY(!board()->animating());
@@ -477,9 +507,9 @@ class RecordsTest : public QObject {
     QCOMPARE(int(w->game().moves().size()), 3);
     QCOMPARE(move_list()->line(2), "2. " + text(other));
     // A new game empties the list; hiding it gives the window its size back.
-    cmd("NewGame1")->trigger();
+    cmd("newGame1v1Action")->trigger();
     QCOMPARE(move_list()->rowCount(), 1);
-    cmd("ActMoveList")->trigger();
+    cmd("moveListAction")->trigger();
     QVERIFY(!move_list()->isVisible());
     QCOMPARE(w->size(), plain);
   }
@@ -487,10 +517,10 @@ class RecordsTest : public QObject {
   // In the 2v2 game a line holds four plies, as records number them.
   void moveListNumbersGroupsOfFour() {
     open_window();
-    cmd("NewGame2")->trigger();
+    cmd("newGame2v2Action")->trigger();
     two_people();
-    cmd("ActMoveList")->trigger();
-    for (int k = 0; k < 5; ++k) cmd("ActPass")->trigger();
+    cmd("moveListAction")->trigger();
+    for (int k = 0; k < 5; ++k) cmd("passAction")->trigger();
     QCOMPARE(move_list()->columnCount(), 5);
     QCOMPARE(move_list()->line(1), QStringLiteral("1. pass  pass  pass  pass"));
     QCOMPARE(move_list()->line(2), QStringLiteral("2. pass"));
@@ -503,7 +533,7 @@ class RecordsTest : public QObject {
   // list: the computer moves at once where it is to move.
   void moveListAgainstTheComputer() {
     open_window();
-    cmd("ActMoveList")->trigger();
+    cmd("moveListAction")->trigger();
     for (int k = 0; k < 2; ++k) {
       play_first_move();
       QTRY_VERIFY_WITH_TIMEOUT(!w->computer_thinking() && w->game().side_to_move() == 2, WAIT_MS);
@@ -534,19 +564,19 @@ class RecordsTest : public QObject {
   // The view toggles are kept in the configuration folder, MORV.INI untouched.
   void viewTogglesAreKept() {
     open_window();
-    cmd("ActMoveList")->trigger();
-    cmd("ActAnimate")->trigger();
+    cmd("moveListAction")->trigger();
+    cmd("animationAction")->trigger();
     QVERIFY(!board()->animation_enabled());
     const QSize wide = w->size();
     w->close();
     w.reset();
     open_window();
-    QVERIFY(cmd("ActMoveList")->isChecked() && move_list()->isVisible());
-    QVERIFY(!cmd("ActAnimate")->isChecked() && !board()->animation_enabled());
+    QVERIFY(cmd("moveListAction")->isChecked() && move_list()->isVisible());
+    QVERIFY(!cmd("animationAction")->isChecked() && !board()->animation_enabled());
     QCOMPARE(w->size(), wide);
     w->close();
     QCOMPARE(read_file(file("MORV.INI")).count('\n'), 4);
-    QVERIFY(!read_file(file("MORV.INI")).contains("MoveList"));
+    QVERIFY(!read_file(file("MORV.INI")).contains("moveList"));
   }
 
   // Copy gives the text qingshi-cli reads; paste starts a game from such a
@@ -560,7 +590,7 @@ class RecordsTest : public QObject {
     const QString copied = QGuiApplication::clipboard()->text();
     QCOMPARE(copied, QString::fromStdString(board_text(position)) + " 1");
     QCOMPARE(copied.toStdString(), position_text(w->game()));
-    cmd("NewGame1")->trigger();
+    cmd("newGame1v1Action")->trigger();
     two_people();
     QTest::keyClick(w.get(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(w->game().board(), position);
@@ -607,7 +637,7 @@ class RecordsTest : public QObject {
     finish_animation_by_frames();
     const Shown before = shown();
     QGuiApplication::clipboard()->setText(text);
-    cmd("ActPastePosition")->trigger();
+    cmd("pastePositionAction")->trigger();
     const QString shown_message = take_message();
     QVERIFY2(shown_message.contains(message), qPrintable(shown_message));
     // The text is quoted briefly, on one line.
@@ -621,10 +651,10 @@ class RecordsTest : public QObject {
   void hintDrawsAMoveWithoutPlayingIt() {
     open_window();
     const QImage before = board()->picture();
-    cmd("ActHint")->trigger();
+    cmd("hintAction")->trigger();
     QVERIFY(w->hint_searching());
-    QVERIFY(!cmd("ActHint")->isEnabled());
-    QVERIFY(cmd("StopThink")->isEnabled());
+    QVERIFY(!cmd("hintAction")->isEnabled());
+    QVERIFY(cmd("stopAction")->isEnabled());
     QVERIFY(!w->computer_thinking());
     QTRY_VERIFY_WITH_TIMEOUT(!w->hint_searching(), WAIT_MS);
     const HintMove hint = board()->hint();
@@ -632,19 +662,19 @@ class RecordsTest : public QObject {
     QCOMPARE(w->game().ply(), 0);
     QCOMPARE(w->game().board(), start_board(1));
     QVERIFY(!w->search().running());
-    QVERIFY(cmd("ActHint")->isEnabled() && !cmd("StopThink")->isEnabled());
+    QVERIFY(cmd("hintAction")->isEnabled() && !cmd("stopAction")->isEnabled());
     QCOMPARE(panel_text(*w, TURN_PANEL), QStringLiteral("蓝方走棋"));
     // The red ring around the empty hole the hint goes to.
-    const QPoint ring = board()->CellCentre(hint.to) + QPoint(0, 6);
+    const QPoint ring = board()->cell_centre(hint.to) + QPoint(0, 6);
     QCOMPARE(board()->picture().pixelColor(ring), QColor(before.pixelColor(ring).red(), 0, 0));
     // A move takes the hint away; the computer's think closes the command.
     move(116, 105);
     QCOMPARE(board()->hint().from, 0);
-    QVERIFY(w->computer_thinking() && !cmd("ActHint")->isEnabled());
-    cmd("ActHint")->trigger();
+    QVERIFY(w->computer_thinking() && !cmd("hintAction")->isEnabled());
+    cmd("hintAction")->trigger();
     QVERIFY(!w->hint_searching());
     QTRY_VERIFY_WITH_TIMEOUT(!w->computer_thinking(), WAIT_MS);
-    QVERIFY(cmd("ActHint")->isEnabled());
+    QVERIFY(cmd("hintAction")->isEnabled());
   }
 
   // A change of the game during the hint search stops it and drops its
@@ -660,19 +690,19 @@ class RecordsTest : public QObject {
     two_people();
     play_first_move();
     finish_animation_by_frames();
-    cmd("ActHint")->trigger();
+    cmd("hintAction")->trigger();
     QVERIFY(w->hint_searching());
     const int started = w->search().searches_started();
     if (change == "move") play_first_move();
-    if (change == "undo") cmd("ActUndo")->trigger();
-    if (change == "new game") cmd("NewGame1")->trigger();
+    if (change == "undo") cmd("undoAction")->trigger();
+    if (change == "new game") cmd("newGame1v1Action")->trigger();
     if (change == "paste") QVERIFY(w->paste_position_text("start"));
-    if (change == "rule") cmd("miNearJump")->trigger();
+    if (change == "rule") cmd("nearJumpAction")->trigger();
     if (change == "open") QVERIFY(w->open_game_file(file("start.qsg")));
     QVERIFY(!w->search().running());
     QCOMPARE(w->search().searches_ended(), started);
     QCOMPARE(board()->hint().from, 0);
-    QVERIFY(cmd("ActHint")->isEnabled());
+    QVERIFY(cmd("hintAction")->isEnabled());
     QTest::qWait(200);  // nothing of the dropped search arrives
     QCOMPARE(board()->hint().from, 0);
     QCOMPARE(w->search().searches_started(), started);
@@ -681,11 +711,11 @@ class RecordsTest : public QObject {
   // Stop ends the hint search with the best move found so far.
   void stopEndsTheHintSearch() {
     open_window("SearchTimeInMs: 3600000\n");
-    cmd("ActHint")->trigger();
+    cmd("hintAction")->trigger();
     QVERIFY(w->hint_searching());
     QTRY_VERIFY_WITH_TIMEOUT(board()->hint().from != 0,
                              WAIT_MS);  // the engine's best so far, drawn as it goes
-    cmd("StopThink")->trigger();
+    cmd("stopAction")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!w->hint_searching(), WAIT_MS);
     QVERIFY(board()->hint().from != 0);
     QCOMPARE(w->game().ply(), 0);
@@ -695,12 +725,12 @@ class RecordsTest : public QObject {
   // next change of the game.
   void hintDuringPondering() {
     open_window();
-    cmd("Action1")->trigger();
+    cmd("ponderAction")->trigger();
     move(116, 105);
     QTRY_VERIFY_WITH_TIMEOUT(!w->computer_thinking() && w->game().ply() == 2, WAIT_MS);
     QTRY_VERIFY_WITH_TIMEOUT(w->search().pondering(), WAIT_MS);
     const int started = w->search().searches_started(), ended = w->search().searches_ended();
-    cmd("ActHint")->trigger();
+    cmd("hintAction")->trigger();
     QCOMPARE(w->search().searches_ended(), ended + 1);
     QCOMPARE(w->search().searches_started(), started + 1);
     QVERIFY(w->hint_searching() && !w->search().pondering());
@@ -729,13 +759,13 @@ class RecordsTest : public QObject {
     plain.side_to_move = w->game().side_to_move();
     const QImage without = render_board(plain, piece_pictures(), board()->size(), board()->font());
     const QImage with = board()->picture();
-    const QPointF a = board()->CellCentre(j.from), m = board()->CellCentre(j.mid),
-                  b = board()->CellCentre(j.to);
+    const QPointF a = board()->cell_centre(j.from), m = board()->cell_centre(j.mid),
+                  b = board()->cell_centre(j.to);
     // Along the hops, away from the pieces jumped over and the one that
     // arrived, the board shows in green only.
     auto under_a_piece = [&](QPointF p) {
       for (int cell : {j.over1, j.over2, j.to})
-        if (distance_to_segment(p, board()->CellCentre(cell), board()->CellCentre(cell)) <= 18) return true;
+        if (distance_to_segment(p, board()->cell_centre(cell), board()->cell_centre(cell)) <= 18) return true;
       return false;
     };
     int along = 0;
@@ -771,7 +801,7 @@ class RecordsTest : public QObject {
     QCOMPARE(w->game().side_to_move(), 1);
     QVERIFY(board()->animating());
     QCOMPARE(board()->animation().hops(), 2);
-    const QPoint to = board()->CellCentre(j.to), mid = board()->CellCentre(j.mid);
+    const QPoint to = board()->cell_centre(j.to), mid = board()->cell_centre(j.mid);
     const QColor empty_hole = board()->animation_picture().pixelColor(to);
     QVERIFY(empty_hole != board()->picture().pixelColor(to));
     QCOMPARE(board()->grab().toImage().pixelColor(to), empty_hole);
@@ -793,7 +823,7 @@ class RecordsTest : public QObject {
     click(7);  // a Red piece: Red is to move
     QVERIFY(!board()->animating());
     QCOMPARE(board()->selected(), 7);
-    const QPoint to = board()->CellCentre(w->game().moves().back().to());
+    const QPoint to = board()->cell_centre(w->game().moves().back().to());
     QCOMPARE(board()->grab().toImage().pixelColor(to), board()->picture().pixelColor(to));
   }
 
@@ -801,18 +831,18 @@ class RecordsTest : public QObject {
   void animationToggle() {
     open_window();
     two_people();
-    cmd("ActAnimate")->trigger();
-    QVERIFY(!cmd("ActAnimate")->isChecked());
+    cmd("animationAction")->trigger();
+    QVERIFY(!cmd("animationAction")->isChecked());
     play_first_move();
     QVERIFY(!board()->animating());
-    cmd("ActAnimate")->trigger();
+    cmd("animationAction")->trigger();
     play_first_move();
     QVERIFY(board()->animating());
-    cmd("ActUndo")->trigger();
+    cmd("undoAction")->trigger();
     QVERIFY(!board()->animating());  // the move shown is gone from the game
-    cmd("ActRedo")->trigger();
+    cmd("redoAction")->trigger();
     QVERIFY(board()->animating());
-    cmd("ActAnimate")->trigger();  // turning it off ends a running one
+    cmd("animationAction")->trigger();  // turning it off ends a running one
     QVERIFY(!board()->animating());
   }
 
@@ -825,7 +855,7 @@ class RecordsTest : public QObject {
     QVERIFY(w->computer_thinking());
     QTRY_VERIFY_WITH_TIMEOUT(!w->computer_thinking() && w->game().ply() == 2, WAIT_MS);
     QTRY_VERIFY_WITH_TIMEOUT(!board()->animating(), WAIT_MS);
-    const QPoint to = board()->CellCentre(w->game().moves().back().to());
+    const QPoint to = board()->cell_centre(w->game().moves().back().to());
     QCOMPARE(board()->grab().toImage().pixelColor(to), board()->picture().pixelColor(to));
   }
 };

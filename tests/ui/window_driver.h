@@ -1,14 +1,23 @@
 // Drives the main window in tests the way a user does: commands found by
-// their object names, clicks on the board widget at cell centres.
+// their object names, clicks on the board widget at cell centres; and the
+// one fixture of the window tests (WindowFixture).
 #pragma once
 
 #include <QAction>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
 #include <QtTest>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "board/rules.h"
 #include "ui/board_widget.h"
 #include "ui/main_window.h"
+#include "ui/new_game_dialog.h"
 #include "ui/status_bar.h"
 
 namespace qingshi::ui::test {
@@ -26,14 +35,34 @@ T* child(const QWidget& w, const char* name) {
   return c;
 }
 
-inline QAction* command(const TA& w, const char* name) { return child<QAction>(w, name); }
-inline BoardWidget* board_widget(const TA& w) { return child<BoardWidget>(w, "pb"); }
-inline StatusBar* status_bar(const TA& w) { return child<StatusBar>(w, "sb"); }
-inline QString panel_text(const TA& w, int panel) { return status_bar(w)->panel(panel).text; }
+inline QAction* command(const MainWindow& w, const char* name) {
+  return child<QAction>(w, name);
+}
+inline BoardWidget* board_widget(const MainWindow& w) {
+  return child<BoardWidget>(w, "board");
+}
+inline StatusBar* status_bar(const MainWindow& w) {
+  return child<StatusBar>(w, "statusBar");
+}
+inline QString panel_text(const MainWindow& w, int panel) {
+  return status_bar(w)->panel(panel).text;
+}
 
-inline void click(const TA& w, int cell, Qt::MouseButton button = Qt::LeftButton, QPoint offset = {}) {
+inline void click(const MainWindow& w, int cell, Qt::MouseButton button = Qt::LeftButton,
+                  QPoint offset = {}) {
   BoardWidget* b = board_widget(w);
-  QTest::mouseClick(b, button, {}, b->CellCentre(cell) + offset);
+  QTest::mouseClick(b, button, {}, b->cell_centre(cell) + offset);
+}
+
+// Answers the new-game dialog the next command opens: `choose` sets it up,
+// then Enter starts the game.
+inline void answer_new_game_dialog(std::function<void(NewGameDialog*)> choose) {
+  QTimer::singleShot(0, [choose] {
+    auto* dialog = qobject_cast<NewGameDialog*>(QApplication::activeModalWidget());
+    if (!dialog) qFatal("no new-game dialog");
+    choose(dialog);
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
 }
 
 // A file's bytes, or nothing when it cannot be read.
@@ -43,7 +72,9 @@ inline QByteArray read_file(const QString& path) {
 }
 
 // A file's text, read as UTF-8.
-inline QString read_text(const QString& path) { return QString::fromUtf8(read_file(path)); }
+inline QString read_text(const QString& path) {
+  return QString::fromUtf8(read_file(path));
+}
 
 // Writes a fixture file; a failure fails the calling test.
 inline void write_file(const QString& path, const QByteArray& text) {
@@ -56,5 +87,69 @@ inline void write_file(const QString& path, const QByteArray& text) {
 inline bool is_legal_for(const Game& game, const Board& board, int side, int from, int to) {
   return from >= 1 && from <= NUM_CELLS && board[from] == side && is_legal_move(game.rule(), board, from, to);
 }
+
+// The fixture of the window tests: a fresh temporary folder per test with
+// the program folder (`program_subfolder` in it) and the configuration
+// folder "config/", the window, and the steps of a user. A test class
+// derives from it and calls make_folders() in init() and close_window() in
+// cleanup().
+class WindowFixture : public QObject {
+ protected:
+  explicit WindowFixture(QString program_subfolder = {}) : program_subfolder_(std::move(program_subfolder)) {}
+
+  std::unique_ptr<QTemporaryDir> folder;
+  std::unique_ptr<MainWindow> w;
+
+  QString file(const QString& name) const { return folder->path() + "/" + name; }
+  QString program() const { return file(program_subfolder_); }
+  QString config() const { return file("config/"); }
+  BoardWidget* board() const { return board_widget(*w); }
+  QAction* cmd(const char* name) const { return command(*w, name); }
+
+  void make_folders() {
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir().mkpath(program()));
+  }
+  void close_window() {
+    w.reset();
+    folder.reset();
+  }
+  // Opens the window over `settings` as its MORV.INI (none when empty) and
+  // waits until it shows (is active, with `active`).
+  void open_window(const QByteArray& settings = {}, bool active = false) {
+    if (!settings.isEmpty()) write_file(program() + "MORV.INI", settings);
+    w = std::make_unique<MainWindow>(nullptr, program(), config());
+    w->show();
+    if (active)
+      QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    else
+      QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+  }
+
+  void click(int cell, Qt::MouseButton button = Qt::LeftButton, QPoint offset = {}) {
+    test::click(*w, cell, button, offset);
+  }
+  // Two clicks: pick up the piece on `from`, put it on `to`.
+  void move(int from, int to) {
+    click(from);
+    click(to);
+  }
+  // Two people play: no computer seat.
+  void two_people() {
+    cmd("computerRedAction")->trigger();
+    QCOMPARE(w->computer_side(), COMPUTER_NONE);
+  }
+  // The first legal move of the side to move, in cell order.
+  std::pair<int, int> first_move() const {
+    const Game& g = w->game();
+    for (int c = 1; c <= NUM_CELLS; ++c)
+      if (g.board()[c] == g.side_to_move())
+        if (const DestList d = legal_dests(g.rule(), g.board(), c); d.count > 0) return {c, d.cells[0]};
+    return {0, 0};
+  }
+
+ private:
+  QString program_subfolder_;
+};
 
 }  // namespace qingshi::ui::test

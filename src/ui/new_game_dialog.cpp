@@ -1,0 +1,134 @@
+#include "ui/new_game_dialog.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QVBoxLayout>
+
+#include "ui/app_paths.h"
+#include "ui/game_texts.h"
+#include "ui/settings_file.h"
+#include "ui/think_time.h"
+
+namespace qingshi::ui {
+
+namespace {
+
+// A seat in view.ini: "person" or "computer <ms>".
+QString seat_setting(const Seat& seat) {
+  return seat.computer ? QStringLiteral("computer %1").arg(seat.think_ms) : QStringLiteral("person");
+}
+
+bool read_seat_setting(const QString& text, Seat& seat) {
+  if (text == "person") {
+    seat.computer = false;
+    return true;
+  }
+  const QStringList parts = text.split(' ');
+  bool ok = false;
+  const uint ms = parts.size() == 2 && parts[0] == "computer" ? parts[1].toUInt(&ok) : 0;
+  if (!ok || ms < MIN_STORED_THINK_TIME || ms > MAX_STORED_THINK_TIME) return false;
+  seat.computer = true;
+  seat.think_ms = ms;
+  return true;
+}
+
+}  // namespace
+
+Seating load_new_game_choice(const QString& config_folder) {
+  QSettings view(config_folder + VIEW_SETTINGS_FILE, QSettings::IniFormat);
+  view.beginGroup("NewGame");
+  const QString mode_name = view.value("Mode").toString();
+  for (const GameModeInfo& m : GAME_MODES) {
+    if (mode_name != m.name) continue;
+    Seating s = default_seating(m.mode);
+    for (int p = 1; p <= m.players; ++p)
+      if (!read_seat_setting(view.value(QStringLiteral("Seat%1").arg(p)).toString(),
+                             s.seats[static_cast<size_t>(p)]))
+        return default_seating();
+    return s;
+  }
+  return default_seating();
+}
+
+void store_new_game_choice(const QString& config_folder, const Seating& seating) {
+  QSettings view(config_folder + VIEW_SETTINGS_FILE, QSettings::IniFormat);
+  view.beginGroup("NewGame");
+  view.remove("");  // seats of a mode with more players go
+  for (const GameModeInfo& m : GAME_MODES)
+    if (m.mode == seating.mode) view.setValue("Mode", m.name);
+  for (int p = 1; p <= seating.players(); ++p)
+    view.setValue(QStringLiteral("Seat%1").arg(p), seat_setting(seating.seats[static_cast<size_t>(p)]));
+}
+
+NewGameDialog::NewGameDialog(const Seating& start, QWidget* parent)
+    : QDialog(parent), mode_box_(new QComboBox(this)), form_(new QFormLayout) {
+  setObjectName("newGameDialog");
+  setWindowTitle(tr("新游戏"));
+  mode_box_->setObjectName("modeBox");
+  for (const GameModeInfo& m : GAME_MODES) mode_box_->addItem(QString::fromUtf8(m.name), m.mode);
+  form_->addRow(tr("模式"), mode_box_);
+  for (int p = 1; p <= MAX_PLAYERS; ++p) {
+    auto* box = new QComboBox(this);
+    box->setObjectName(QStringLiteral("seatBox%1").arg(p));
+    box->addItem(tr("玩家"), 0u);
+    for (const ThinkLevel& level : THINK_LEVELS)
+      box->addItem(tr("电脑 · %1").arg(QCoreApplication::translate("qingshi::ui::LevelMenu", level.caption)),
+                   level.ms);
+    const Seat& seat = start.seats[static_cast<size_t>(p)];
+    if (seat.computer) {
+      int at = box->findData(seat.think_ms);
+      if (at < 0) {  // a custom think time keeps its own line
+        box->addItem(tr("电脑 · %1").arg(think_time_text(seat.think_ms)), seat.think_ms);
+        at = box->count() - 1;
+      }
+      box->setCurrentIndex(at);
+    }
+    auto* label = new QLabel(p <= 4 ? player_name(p) : tr("玩家%1").arg(p), this);
+    form_->addRow(label, box);
+    labels_[static_cast<size_t>(p)] = label;
+    seat_boxes_[static_cast<size_t>(p)] = box;
+  }
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setText(tr("开始"));
+  buttons->button(QDialogButtonBox::Ok)->setDefault(true);  // Enter starts
+  buttons->button(QDialogButtonBox::Cancel)->setText(tr("取消"));
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form_);
+  layout->addWidget(buttons);
+
+  connect(mode_box_, &QComboBox::currentIndexChanged, this, &NewGameDialog::show_rows);
+  set_mode(start.mode);
+  show_rows();
+}
+
+void NewGameDialog::set_mode(int mode) {
+  const int at = mode_box_->findData(mode);
+  if (at >= 0) mode_box_->setCurrentIndex(at);
+}
+
+void NewGameDialog::show_rows() {
+  const int players = players_of(mode_box_->currentData().toInt());
+  for (int p = 1; p <= MAX_PLAYERS; ++p)
+    form_->setRowVisible(seat_boxes_[static_cast<size_t>(p)], p <= players);
+  adjustSize();
+}
+
+Seating NewGameDialog::seating() const {
+  Seating s = default_seating(mode_box_->currentData().toInt());
+  for (int p = 1; p <= MAX_PLAYERS; ++p) {
+    const uint ms = seat_boxes_[static_cast<size_t>(p)]->currentData().toUInt();
+    Seat& seat = s.seats[static_cast<size_t>(p)];
+    seat.computer = ms != 0;
+    if (ms != 0) seat.think_ms = ms;
+  }
+  return s;
+}
+
+}  // namespace qingshi::ui
