@@ -205,16 +205,14 @@ bool GameController::may_ponder() const {
 }
 
 bool GameController::load_engine_position() {
-  // A board the engine cannot hold (set up in edit mode) gets no search.
-  if (!engine_->load_position(game_.board().data())) return false;
+  EngineGame g{game_.mode(), game_.near_jump(), game_.board(), game_.side_to_move(), {}};
   // The positions of the game so far, the current one included, so that the
   // engine avoids repeating them when it is not behind.
-  std::vector<KeyPair> keys;
-  keys.reserve(static_cast<size_t>(game_.ply()) + 1);
+  g.history.reserve(static_cast<size_t>(game_.ply()) + 1);
   for (int k = 0; k <= game_.ply(); ++k)
-    keys.push_back(Engine::position_key(game_.board_at(k), game_.side_at(k), game_.mode()));
-  engine_->set_history(std::move(keys));
-  return true;
+    g.history.push_back(Engine::position_key(game_.board_at(k), game_.side_at(k), game_.mode()));
+  // A board the engine cannot hold (set up in edit mode) gets no search.
+  return engine_->set_game(g);
 }
 
 void GameController::start_computer_search() {
@@ -293,8 +291,7 @@ void GameController::set_hint(HintMove hint) {
 void GameController::set_up_evaluation() {
   // No search may run while the engine's tables change.
   stop_search();
-  engine_->set_game_mode(game_.mode());
-  engine_->set_up_evaluation(game_.near_jump());
+  engine_->new_game(game_.mode(), game_.near_jump());
 }
 
 // --- Commands ---------------------------------------------------------------------
@@ -305,7 +302,6 @@ void GameController::new_game(const Seating& seating) {
   seating_ = seating;
   ponder_state_ = PonderState::NotYet;
   set_up_evaluation();
-  engine_->hint_move = Move{};  // no search runs now: the worker has been joined
   set_hint({});
   result_shown_ = false;
   emit seatingChanged();
@@ -323,7 +319,6 @@ void GameController::start_game_from(Game game, const Seating* seating) {
     seating_ = default_seating(game_.mode());
   ponder_state_ = PonderState::NotYet;
   set_up_evaluation();
-  engine_->hint_move = Move{};
   set_hint({});
   result_shown_ = false;
   emit seatingChanged();
