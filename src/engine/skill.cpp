@@ -108,11 +108,12 @@ SearchResult Engine::go_with_skill(const SearchLimits& limits, const SearchCallb
   // Depth by depth, every move alone; a pass that the limits cut short
   // leaves the scores of the one before. The first pass always ends.
   std::vector<int> scores;
-  std::vector<std::vector<Move>> lines(moves.size());
+  std::vector<std::vector<Move>> lines;  // the line of each scored move
   int depth = -1;
   uint64_t nodes = 0, total_nodes = 0;
   for (int d = 1; d <= depth_cap; d += 2) {
     std::vector<int> pass;
+    std::vector<std::vector<Move>> pass_lines;
     for (const Move& m : moves) {
       const uint32_t spent = steady_tick_ms() - start;
       if (d > 1 && !one.infinite && spent >= limits.time_ms) break;
@@ -131,17 +132,19 @@ SearchResult Engine::go_with_skill(const SearchLimits& limits, const SearchCallb
       const bool out_of_time = !one.infinite && steady_tick_ms() - start >= limits.time_ms;
       const bool out_of_nodes = limits.max_nodes != 0 && nodes >= limits.max_nodes;
       if (r.depth < d && (out_of_time || out_of_nodes || searcher_->stop_requested())) break;
-      lines[pass.size()] = std::move(r.pv);
+      pass_lines.push_back(std::move(r.pv));
       pass.push_back(r.score);
     }
     if (pass.size() < moves.size()) {
       if (d == 1) {  // stopped: the moves scored so far
-        scores = pass;
+        scores = std::move(pass);
+        lines = std::move(pass_lines);
         depth = 1;
       }
       break;
     }
     scores = std::move(pass);
+    lines = std::move(pass_lines);
     depth = d;
   }
 
@@ -153,7 +156,7 @@ SearchResult Engine::go_with_skill(const SearchLimits& limits, const SearchCallb
   r.nodes = nodes;
   r.total_nodes = total_nodes;
   r.time_ms = steady_tick_ms() - start;
-  r.pv = lines[pick].empty() ? std::vector<Move>{r.best} : lines[pick];
+  r.pv = pick < lines.size() && !lines[pick].empty() ? lines[pick] : std::vector<Move>{r.best};
   if (callbacks.hint) callbacks.hint(r.best);
   if (callbacks.info && depth > 0) {
     SearchInfo info;
