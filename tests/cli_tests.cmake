@@ -67,6 +67,10 @@ qingshi_cli_error_test(search_depth_0 "depth must be a number from 1 to 64, got 
 qingshi_cli_error_test(search_depth_newline "got 'start\\n'" search --depth "start\n" start 1)
 qingshi_cli_error_test(search_unknown_option "unknown option '--fast'" search --fast start 1)
 qingshi_cli_error_test(search_bad_nodes "nodes must be a number from 1 up, got 'x'" search --nodes x start 1)
+qingshi_cli_error_test(search_skill_range "skill must be a number from 0 to 20, got '21'" search --skill 21 start 1)
+# Skill 0 searches each move one ply deep and draws among the better ones.
+qingshi_cli_test(search_skill_0 "^bestmove 1[12][0-9] [0-9]+ score -?[0-9]+ depth 1 nodes [0-9]+ time [0-9]+\n$"
+                 search --skill 0 --depth 9 start 2)
 # The old pondering time is an ordinary think time.
 qingshi_cli_test(search_time_268435455 "^bestmove 118 105 score 70 depth 3 nodes [0-9]+ time [0-9]+\n$"
                  search --depth 3 --time 268435455 start 2)

@@ -121,6 +121,7 @@ TEST(EngineSession, Handshake) {
       "option name Threads type spin default 1 min 1 max 64",
       "option name Hash type spin default 48 min 1 max 4096",
       "option name Ponder type check default false",
+      "option name Skill Level type spin default 20 min 0 max 20",
       "ccpok",
   };
   EXPECT_EQ(lines, expected);
@@ -206,6 +207,33 @@ TEST(EngineSession, PonderThenPonderhit) {
   expect_legal_bestmove(s.next_answer(), game);
 }
 
+// Skill Level: a value out of range is refused and the old one kept; at 0
+// the engine answers with a legal move of a one-ply search, and back at 20
+// with the full search.
+TEST(EngineSession, SkillLevel) {
+  EngineSession s;
+  s.send("setoption name Skill Level value 21");
+  EXPECT_EQ(s.line(), "info string error: Skill Level must be a number from 0 to 20, got '21'");
+  s.send("setoption name Skill Level value 0");
+  s.send("position startpos moves 116-103 8-17");
+  Game game;
+  std::string error;
+  ASSERT_TRUE(play_paths(game, {"116-103", "8-17"}, error)) << error;
+  for (const char* go : {"go movetime 20", "go depth 5", "go nodes 3"}) {
+    s.send(go);
+    std::vector<std::string> lines = s.until("bestmove");
+    ASSERT_GE(lines.size(), 3u) << go;
+    EXPECT_TRUE(starts_with(lines[0], "info depth 1 ")) << go << ": " << lines[0];
+    expect_legal_bestmove(lines.back(), game);
+  }
+  s.send("setoption name Skill Level value 20");
+  s.send("go depth 5");
+  std::vector<std::string> lines = s.until("bestmove");
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_TRUE(starts_with(lines[2], "info depth 5 ")) << "every iteration again: " << lines[2];
+  expect_legal_bestmove(lines.back(), game);
+}
+
 TEST(EngineSession, BadCommandsAnswerOneErrorLineAndTheEngineGoesOn) {
   EngineSession s;
   const std::pair<std::string, std::string> cases[] = {
@@ -214,7 +242,7 @@ TEST(EngineSession, BadCommandsAnswerOneErrorLineAndTheEngineGoesOn) {
       {"go depth 0", "info string error: go: depth must be a number from 1 to 64, got '0'"},
       {"go depth 3\x01", "info string error: go: depth must be a number from 1 to 64, got '3\\x01'"},
       {"setoption name Threads value many", "info string error: Threads must be a number from 1 to 64, got 'many'"},
-      {"setoption name Colour value red", "info string error: unknown option 'Colour' (options: Rule, Threads, Hash, Ponder)"},
+      {"setoption name Colour value red", "info string error: unknown option 'Colour' (options: Rule, Threads, Hash, Ponder, Skill Level)"},
       {"position startpos moves 116-", "info string error: position: '116-' is not a move: empty hole number"},
       {"quit now", "info string error: quit takes no arguments, got 'now'"},
   };

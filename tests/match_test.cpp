@@ -66,6 +66,12 @@ TEST(PlayerSpecs, KeysAndErrors) {
   EXPECT_EQ(s.options[0].second, "2");
   EXPECT_EQ(s.movetime_ms, 50);
 
+  // A name of two words, as `setoption name Skill Level value 0` takes it.
+  ASSERT_TRUE(parse_player_spec({"cmd=x", "option.Skill Level=0"}, s, error)) << error;
+  ASSERT_EQ(s.options.size(), 1u);
+  EXPECT_EQ(s.options[0].first, "Skill Level");
+  EXPECT_EQ(s.options[0].second, "0");
+
   ASSERT_TRUE(parse_player_spec({"cmd=/usr/bin/some-engine --flag"}, s, error)) << error;
   EXPECT_EQ(s.name, "some-engine");
   ASSERT_TRUE(parse_player_spec({"builtin=greedy"}, s, error)) << error;
@@ -78,6 +84,9 @@ TEST(PlayerSpecs, KeysAndErrors) {
       {{"builtin=clever"}, "builtin must be greedy, random or first, got 'clever'"},
       {{"builtin=random", "option.Hash=1"}, "takes no options"},
       {{"cmd=x", "option.Rule=near"}, "not option.Rule"},
+      {{"cmd=x", "option.Skill  Level=0"}, "bad option"},
+      {{"cmd=x", "option. Skill=0"}, "bad option"},
+      {{"cmd=x", "option.Skill\tLevel=0"}, "bad option"},
       {{"cmd=x", "depth=0"}, "depth must be a number from 1 to 64, got '0'"},
       {{"cmd=x", "movetime=fast"}, "movetime must be a number"},
       {{"cmd=x", "colour=red"}, "unknown --engine key 'colour'"},

@@ -54,6 +54,9 @@ TEST(ProtocolParser, Options) {
       {"setoption name Hash value 4096", OptionId::Hash, 4096},
       {"setoption name Ponder value true", OptionId::Ponder, 1},
       {"setoption name Ponder value false", OptionId::Ponder, 0},
+      {"setoption name Skill Level value 0", OptionId::SkillLevel, 0},
+      {"setoption name Skill Level value 20", OptionId::SkillLevel, 20},
+      {"setoption name Skill\tLevel  value 7", OptionId::SkillLevel, 7},
   };
   for (const Case& c : cases) {
     ParsedCommand p = parse_command(c.line);
@@ -148,6 +151,12 @@ TEST(ProtocolParser, BadLinesGiveOneLineErrorNamingTheFault) {
       {"setoption name Hash value 1e3", "got '1e3'"},
       {"setoption name Ponder value yes", "Ponder must be true or false"},
       {"setoption name Colour value red", "unknown option 'Colour'"},
+      {"setoption name Skill Level value 21", "Skill Level must be a number from 0 to 20, got '21'"},
+      {"setoption name Skill Level value -1", "Skill Level must be a number from 0 to 20, got '-1'"},
+      {"setoption name Skill Level", "setoption name 'Skill Level' needs 'value VALUE'"},
+      {"setoption name Skill Level value 3 4", "needs 'value VALUE' and nothing after it"},
+      {"setoption name Skill value 3", "unknown option 'Skill'"},
+      {"setoption name Level value 3", "unknown option 'Level'"},
       {"setoption name Rule", "needs 'value VALUE'"},
       {"setoption name Rule value near far", "needs 'value VALUE' and nothing after it"},
       {"setoption Rule far", "setoption needs 'name NAME value VALUE'"},

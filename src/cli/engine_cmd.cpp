@@ -25,6 +25,8 @@ namespace qingshi::cli {
 namespace {
 
 static_assert(MAX_THREADS == Engine::MAX_THREADS, "the Threads option announces the engine's range");
+static_assert(MIN_SKILL_LEVEL == MIN_SKILL && MAX_SKILL_LEVEL == MAX_SKILL,
+              "Skill Level announces the engine's range");
 
 class Output {
  public:
@@ -118,6 +120,8 @@ class Session {
     out_.line("option name Hash type spin default " + std::to_string(DEFAULT_HASH_MB) + " min " +
               std::to_string(MIN_HASH_MB) + " max " + std::to_string(MAX_HASH_MB));
     out_.line("option name Ponder type check default false");
+    out_.line("option name Skill Level type spin default " + std::to_string(MAX_SKILL_LEVEL) + " min " +
+              std::to_string(MIN_SKILL_LEVEL) + " max " + std::to_string(MAX_SKILL_LEVEL));
     out_.line("ccpok");
   }
 
@@ -149,6 +153,7 @@ class Session {
       case OptionId::Threads: engine_.set_threads(o.value); break;
       case OptionId::Hash: engine_.set_hash_mb(o.value); break;  // also clears the table
       case OptionId::Ponder: break;  // `go ponder` works either way
+      case OptionId::SkillLevel: engine_.set_skill(o.value); break;
     }
   }
 

@@ -26,7 +26,7 @@ const Command COMMANDS[] = {
      "      Legal destinations of the piece on CELL, in list order, on one line.\n"
      "      --near selects the near-jump rule (far-jump is the default)."},
     {"search", run_search,
-     "search [--near] [--depth D] [--time MS] [--nodes N] [--ponder] [--verbose] POSITION SIDE\n"
+     "search [--near] [--depth D] [--time MS] [--nodes N] [--skill N] [--ponder] [--verbose] POSITION SIDE\n"
      "      Searches the move of SIDE (depth 1-64, default 64; time in ms, default 1000;\n"
      "      no node limit by default) and prints\n"
      "      'bestmove FROM TO score S depth D nodes N time MS'. FROM 0 means no move:\n"

@@ -28,11 +28,15 @@ bool parse_option(const std::vector<std::string_view>& w, OptionSpec& option, st
     error = "setoption needs 'name NAME value VALUE'";
     return false;
   }
-  if (w.size() != 5 || w[3] != "value") {
-    error = "setoption name " + quoted_input(w[2]) + " needs 'value VALUE' and nothing after it";
+  // "Skill Level" is the one name of two words.
+  const bool two_words = w[2] == "Skill" && w.size() > 3 && w[3] == "Level";
+  const size_t at = two_words ? 4 : 3;
+  const std::string name(two_words ? "Skill Level" : w[2]);
+  if (w.size() != at + 2 || w[at] != "value") {
+    error = "setoption name " + quoted_input(name) + " needs 'value VALUE' and nothing after it";
     return false;
   }
-  std::string_view name = w[2], value = w[4];
+  std::string_view value = w[at + 1];
   uint64_t n = 0;
   if (name == "Rule") {
     option.id = OptionId::Rule;
@@ -63,8 +67,16 @@ bool parse_option(const std::vector<std::string_view>& w, OptionSpec& option, st
       return false;
     }
     option.value = static_cast<int>(n);
+  } else if (name == "Skill Level") {
+    option.id = OptionId::SkillLevel;
+    if (!parse_number(value, MIN_SKILL_LEVEL, MAX_SKILL_LEVEL, n)) {
+      error = "Skill Level must be a number from " + range_text(MIN_SKILL_LEVEL, MAX_SKILL_LEVEL) + ", got " +
+              quoted_input(value);
+      return false;
+    }
+    option.value = static_cast<int>(n);
   } else {
-    error = "unknown option " + quoted_input(name) + " (options: Rule, Threads, Hash, Ponder)";
+    error = "unknown option " + quoted_input(name) + " (options: Rule, Threads, Hash, Ponder, Skill Level)";
     return false;
   }
   return true;

@@ -29,6 +29,8 @@ constexpr int MAX_THREADS = 64;  // Engine::MAX_THREADS
 constexpr int MIN_HASH_MB = 1;
 constexpr int MAX_HASH_MB = 4096;
 constexpr int DEFAULT_HASH_MB = 48;
+constexpr int MIN_SKILL_LEVEL = 0;   // MIN_SKILL
+constexpr int MAX_SKILL_LEVEL = 20;  // MAX_SKILL: full strength, the default
 
 // A move as records write it: the holes of its path joined by '-', the
 // starting hole first ("116-103-90"), or "pass".
@@ -69,10 +71,10 @@ struct GoSpec {
   bool ponder = false;
 };
 
-enum class OptionId : uint8_t { Rule, Threads, Hash, Ponder };
+enum class OptionId : uint8_t { Rule, Threads, Hash, Ponder, SkillLevel };
 struct OptionSpec {
   OptionId id = OptionId::Rule;
-  int value = 0;  // Rule: 1 near, 0 far; Ponder: 1 true, 0 false; Threads, Hash: the number
+  int value = 0;  // Rule: 1 near, 0 far; Ponder: 1 true, 0 false; Threads, Hash, Skill Level: the number
 };
 
 enum class CommandKind : uint8_t {

@@ -1,4 +1,5 @@
-// qingshi-cli search [--near] [--depth D] [--time MS] [--nodes N] [--ponder] [--verbose] POSITION SIDE
+// qingshi-cli search [--near] [--depth D] [--time MS] [--nodes N] [--skill N] [--ponder] [--verbose]
+//                    POSITION SIDE
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -68,7 +69,7 @@ class StopTimer {
 
 int run_search(const Args& args) {
   bool near_jump = false, ponder = false, verbose = false;
-  long long depth = MAX_SEARCH_DEPTH, time_ms = 1000, nodes = 0;
+  long long depth = MAX_SEARCH_DEPTH, time_ms = 1000, nodes = 0, skill = MAX_SKILL;
   std::vector<std::string> rest;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -78,6 +79,12 @@ int run_search(const Args& args) {
       ponder = true;
     } else if (a == "--verbose") {
       verbose = true;
+    } else if (a == "--skill") {
+      if (i + 1 == args.size()) return usage_error(a + " needs a value");
+      const std::string& v = args[++i];
+      std::optional<long long> x = parse_int(v, MIN_SKILL, MAX_SKILL);
+      if (!x) return usage_error("skill must be a number from 0 to 20, got " + quoted_input(v));
+      skill = *x;
     } else if (a == "--depth" || a == "--time" || a == "--nodes") {
       if (i + 1 == args.size()) return usage_error(a + " needs a value");
       const std::string& v = args[++i];
@@ -111,6 +118,7 @@ int run_search(const Args& args) {
                        quoted_input(rest[1]));
 
   Engine engine;
+  engine.set_skill(static_cast<int>(skill));
   const int me = static_cast<int>(*side);
   if (!engine.set_game(EngineGame{mode, near_jump, *board, me, {}}))
     return usage_error("position refused: player 1 needs 10 pieces and player 2 none or 10");

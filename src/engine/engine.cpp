@@ -81,6 +81,7 @@ bool Engine::near_jump() const {
 }
 
 SearchResult Engine::go(const SearchLimits& limits, const SearchCallbacks& callbacks) {
+  if (skill_ < MAX_SKILL) return go_with_skill(limits, callbacks);
   Searcher& s = *searcher_;
   // A search that pondered leaves the predicted move on the searcher's board.
   s.load_position(game_.board.data());
@@ -124,6 +125,10 @@ void Engine::set_hash_mb(int mb) {
 
 void Engine::clear_table() {
   searcher_->tt_clear();
+}
+
+void Engine::set_skill(int skill) {
+  skill_ = std::clamp(skill, MIN_SKILL, MAX_SKILL);
 }
 
 }  // namespace qingshi

@@ -18,6 +18,7 @@
 
 #include "board/cells.h"
 #include "engine/search_types.h"
+#include "engine/skill.h"
 
 namespace qingshi {
 
@@ -113,9 +114,22 @@ class Engine {
   void set_hash_mb(int mb);
   void clear_table();
 
+  // Playing strength, MIN_SKILL..MAX_SKILL (clamped). MAX_SKILL, the
+  // default, is the ordinary search. Below it go() scores every root move
+  // with a search of at most skill_depth(skill) and draws one of the better
+  // ones (skill.h); the draw follows the seed. A ponder search there plays
+  // no predicted move: it chooses the side's own move, untimed.
+  void set_skill(int skill);
+  int skill() const { return skill_; }
+  void set_skill_seed(uint64_t seed) { skill_rng_ = seed; }
+
  private:
+  SearchResult go_with_skill(const SearchLimits& limits, const SearchCallbacks& callbacks);  // skill.cpp
+
   std::unique_ptr<Searcher> searcher_;  // the search of the mode in force
   EngineGame game_;
+  int skill_ = MAX_SKILL;
+  uint64_t skill_rng_ = 0;
 };
 
 }  // namespace qingshi

@@ -106,7 +106,9 @@ bool parse_player_spec(const std::vector<std::string>& words, PlayerSpec& spec, 
         error = "the match sets the Rule of its engines (--near), not option.Rule";
         return false;
       }
-      if (option.find_first_of(" \t") != std::string::npos || value.empty() ||
+      // A name of several words ("Skill Level") has single spaces between them.
+      if (option.find('\t') != std::string::npos || option.front() == ' ' || option.back() == ' ' ||
+          option.find("  ") != std::string::npos || value.empty() ||
           value.find_first_of("\n\r") != std::string::npos) {
         error = "bad option " + quoted_input(w);
         return false;
