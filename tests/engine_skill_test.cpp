@@ -204,6 +204,18 @@ TEST(EngineSkill, LimitsAndStopStillGiveALegalMove) {
     EXPECT_TRUE(legal_in(start.game, r.best));
     EXPECT_EQ(r.depth, 1);
   }
+  for (int skill : {7, 12, 17}) {
+    // Without a limit the passes reach the skill's depth.
+    Engine e;
+    e.set_skill(skill);
+    ASSERT_TRUE(e.set_game(engine_game(start.game)));
+    e.clear_stop();
+    const SearchResult r = e.go(depth_limits(64));
+    EXPECT_TRUE(legal_in(start.game, r.best)) << skill;
+    EXPECT_EQ(r.depth, skill_depth(skill)) << skill;
+    ASSERT_FALSE(r.pv.empty());
+    EXPECT_EQ(r.pv[0], r.best);
+  }
   {
     // A stop before go(): the depth-1 pass runs to its end all the same.
     Engine e;

@@ -116,8 +116,8 @@ class Engine {
 
   // Playing strength, MIN_SKILL..MAX_SKILL (clamped). MAX_SKILL, the
   // default, is the ordinary search. Below it go() scores every root move
-  // with a search of at most skill_depth(skill) and draws one of the better
-  // ones (skill.h); the draw follows the seed. A ponder search there plays
+  // with a shallow search, the better ones deeper up to skill_depth(skill),
+  // and draws one of the best (skill.h); the draw follows the seed. A ponder search there plays
   // no predicted move: it chooses the side's own move, untimed.
   void set_skill(int skill);
   int skill() const { return skill_; }

@@ -1,6 +1,6 @@
-// Below full strength: every root move searched alone (search_moves) to a
-// shallow depth, deeper while the time lasts, then a weighted draw among the
-// better ones. The choice works on the moves and their scores from the
+// Below full strength: every root move searched alone (search_moves) one
+// ply deep, the better ones deeper while the time lasts, then a weighted
+// draw among the best. The choice works on the moves and their scores from the
 // mover's view only, so it serves every game the search plays.
 #include "engine/skill.h"
 
@@ -16,6 +16,10 @@ namespace qingshi {
 
 int skill_depth(int skill) {
   return 1 + 2 * (std::clamp(skill, MIN_SKILL, MAX_SKILL - 1) / 5);
+}
+
+int skill_shortlist(int skill) {
+  return 2 * skill_choices(skill) + 2;
 }
 
 int skill_choices(int skill) {
@@ -105,8 +109,10 @@ SearchResult Engine::go_with_skill(const SearchLimits& limits, const SearchCallb
   one.ponder = false;
   if (moves.size() <= 1) return go(one, callbacks);
 
-  // Depth by depth, every move alone; a pass that the limits cut short
-  // leaves the scores of the one before. The first pass always ends.
+  // Depth by depth, each move alone: every move one ply deep, then the
+  // better ones (skill_shortlist) deeper. A pass that the limits cut short
+  // leaves the scores of the one before; the first pass always ends.
+  std::vector<Move> searched = moves, scored;
   std::vector<int> scores;
   std::vector<std::vector<Move>> lines;  // the line of each scored move
   int depth = -1;
@@ -114,7 +120,7 @@ SearchResult Engine::go_with_skill(const SearchLimits& limits, const SearchCallb
   for (int d = 1; d <= depth_cap; d += 2) {
     std::vector<int> pass;
     std::vector<std::vector<Move>> pass_lines;
-    for (const Move& m : moves) {
+    for (const Move& m : searched) {
       const uint32_t spent = steady_tick_ms() - start;
       if (d > 1 && !one.infinite && spent >= limits.time_ms) break;
       if (d > 1 && limits.max_nodes != 0 && nodes >= limits.max_nodes) break;
@@ -135,22 +141,26 @@ SearchResult Engine::go_with_skill(const SearchLimits& limits, const SearchCallb
       pass_lines.push_back(std::move(r.pv));
       pass.push_back(r.score);
     }
-    if (pass.size() < moves.size()) {
-      if (d == 1) {  // stopped: the moves scored so far
-        scores = std::move(pass);
-        lines = std::move(pass_lines);
-        depth = 1;
-      }
-      break;
-    }
+    if (pass.size() < searched.size() && d > 1) break;
+    // (At depth 1 only a stop leaves moves unscored: the choice is among the others.)
+    scored.assign(searched.begin(), searched.begin() + static_cast<std::ptrdiff_t>(pass.size()));
     scores = std::move(pass);
     lines = std::move(pass_lines);
     depth = d;
+    if (scored.size() < searched.size()) break;
+    // The next pass: the best of these, in their order.
+    std::vector<size_t> order(scored.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return scores[x] > scores[y]; });
+    order.resize(std::min(order.size(), static_cast<size_t>(skill_shortlist(skill))));
+    std::sort(order.begin(), order.end());
+    searched.clear();
+    for (size_t i : order) searched.push_back(scored[i]);
   }
 
   const size_t pick = scores.empty() ? 0 : choose_skill_move(scores, skill, skill_rng_);
   SearchResult r;
-  r.best = moves[pick];
+  r.best = scored.empty() ? moves[0] : scored[pick];
   r.score = scores.empty() ? 0 : scores[pick];
   r.depth = depth;
   r.nodes = nodes;

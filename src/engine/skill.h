@@ -1,6 +1,6 @@
-// Playing strength below full: a shallow search of every root move, then a
-// weighted draw among the better ones, so that the engine slips as a person
-// does. Engine::go uses it when the skill is below MAX_SKILL (skill.cpp).
+// Playing strength below full: a shallow search of every root move, the
+// better ones searched deeper, then a weighted draw among the best, so that
+// the engine slips as a person does. Engine::go uses it when the skill is below MAX_SKILL (skill.cpp).
 #pragma once
 
 #include <cstddef>
@@ -21,6 +21,10 @@ int skill_depth(int skill);
 // How many of the best-scored moves the draw chooses from at `skill`: 6 at
 // skill 0 down to 2 from skill 15 on.
 int skill_choices(int skill);
+
+// How many of the best moves of one depth are searched at the next:
+// 2 skill_choices(skill) + 2.
+int skill_shortlist(int skill);
 
 // The spread of the draw, in score points: a move `t` points below the best
 // weighs exp(-t / temperature) of it: 30 at skill 0, about 18 at 5, 9 at 10,
