@@ -30,7 +30,7 @@ qingshi_cli_test(help "dests \\[--near\\] POSITION CELL" --help)
 
 qingshi_cli_error_test(dests_short_position "121 characters" dests 0123 5)
 string(SUBSTRING "${TWO_APART}" 3 118 TAIL)
-qingshi_cli_error_test(dests_bad_character "character 3 is '5'" dests 005${TAIL} 61)
+qingshi_cli_error_test(dests_bad_character "character 3 is '7'" dests 007${TAIL} 61)
 qingshi_cli_error_test(dests_cell_range "cell must be a number from 1 to 121" dests start 122)
 qingshi_cli_error_test(dests_cell_not_number "cell must be a number" dests start x1)
 qingshi_cli_error_test(dests_empty_cell "cell 61 is empty" dests start 61)
