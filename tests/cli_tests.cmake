@@ -203,10 +203,21 @@ qingshi_cli_test(match_engine_beats_greedy "W/D/L \\(engine\\): 2/0/0\n"
                  --depth 3 --games 2 --quiet)
 qingshi_cli_test(match_greedy_beats_random "W/D/L \\(greedy\\): 4/0/0\n.*Endings: result 4 repetition 0 cap 0 illegal 0"
                  match --engine builtin=greedy --engine builtin=random --games 4 --random-plies 4 --seed 3)
+# 3p: the engine (told the mode and its search by setoption) against two
+# builtins, seats rotated; wins per player with a 95% interval.
+qingshi_cli_test(match_3p_engine_and_builtins
+  "Match 3p: brs, greedy, random: 6 games, seats rotated\nbrs: [0-9] wins in 6 games = [0-9.]+% \\[[0-9.]+%, [0-9.]+%\\] \\(95%, Wilson\\), [0-9] draws\ngreedy: [0-9] wins in 6 games.*Endings: result [0-9] .* illegal 0 crash 0 timeout 0\n"
+  match --mode 3p "--engine" "cmd='$<TARGET_FILE:qingshi-cli>' engine" name=brs option.Search=brs
+  --engine builtin=greedy --engine builtin=random --depth 1 --random-plies 3 --max-plies 150 --games 6)
+qingshi_cli_test(match_6p_two_players "Match 6p: greedy, random: 4 games, seats rotated\ngreedy: [34] wins in 4 games"
+                 match --mode 6p --engine builtin=greedy --engine builtin=random --games 4 --max-plies 300)
+qingshi_cli_error_test(match_3p_one_player "a 3p match needs two to six players" match --mode 3p --engine builtin=greedy)
+qingshi_cli_error_test(match_3p_sprt "--sprt and --time-to-depth are for 1v1 and 2v2 matches"
+                       match --mode 3p --engine builtin=greedy --engine builtin=random --sprt elo0=0 elo1=5)
 qingshi_cli_error_test(match_one_player "match needs two players" match --engine builtin=greedy)
 qingshi_cli_error_test(match_no_limit "engine 'x' needs a limit" match --engine cmd=x --engine builtin=greedy)
 qingshi_cli_error_test(match_odd_games "--games must be even" match --engine builtin=greedy --engine builtin=random --games 3)
-qingshi_cli_error_test(match_bad_mode "--mode must be 1v1 or 2v2, got '3v3'"
+qingshi_cli_error_test(match_bad_mode "--mode must be 1v1, 2v2, 3p, 4p or 6p, got '3v3'"
                        match --engine builtin=greedy --engine builtin=random --mode 3v3)
 qingshi_cli_error_test(match_bad_sprt "--sprt needs elo1 greater than elo0"
                        match --engine builtin=greedy --engine builtin=random --sprt elo0=5 elo1=0)
