@@ -160,6 +160,7 @@ class Session {
         game_ = Game();
         game_.set_near_jump(near_jump_);
         game_.new_game(mode_);
+        engine_.new_game(mode_, near_jump_);  // the search of the mode, with its table, before the first go
         break;
       case OptionId::Search: engine_.set_multi_algorithm(static_cast<MultiAlgorithm>(o.value)); break;
     }

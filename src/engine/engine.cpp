@@ -93,7 +93,11 @@ bool Engine::set_game(const EngineGame& game) {
 
 void Engine::new_game(int mode, bool near_jump) {
   if (is_multi(mode)) {
-    if (multi_) multi_->clear_table();
+    // Made here rather than at the first search: a new table takes a while.
+    if (multi_)
+      multi_->clear_table();
+    else
+      multi();
   } else {
     searcher_->set_game_mode(mode);
     searcher_->set_rule(near_jump);  // also clears the table

@@ -88,7 +88,9 @@ class Engine {
   // none of another, or a side that does not play) is refused and leaves the
   // engine unchanged.
   bool set_game(const EngineGame& game);
-  // A new game of `mode` under the rule: its evaluation and an empty table.
+  // A new game of `mode` under the rule: its evaluation and an empty table
+  // (in 3p, 4p and 6p the multi-player search is made here when missing, so
+  // that the first search does not wait for its table).
   void new_game(int mode, bool near_jump);
   int game_mode() const;
   bool near_jump() const;
