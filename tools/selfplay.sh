@@ -12,7 +12,8 @@
 # QINGSHI_CLI names the qingshi-cli to use (default build/release/src/cli/qingshi-cli);
 # QINGSHI_SELFPLAY_SEED varies the openings (default 1); QINGSHI_SELFPLAY_JOBS sets
 # the games played at a time (default 1); QINGSHI_SELFPLAY_RECORDS names a folder
-# that keeps every game's record, one subfolder per setting.
+# that keeps every game's record, one subfolder per setting; QINGSHI_SELFPLAY_MULTI_ONLY=1
+# plays only the 3p and 6p settings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +22,7 @@ cli=${QINGSHI_CLI:-build/release/src/cli/qingshi-cli}
 seed=${QINGSHI_SELFPLAY_SEED:-1}
 jobs=${QINGSHI_SELFPLAY_JOBS:-1}
 records=${QINGSHI_SELFPLAY_RECORDS:-}
+multi_only=${QINGSHI_SELFPLAY_MULTI_ONLY:-}
 if ! [[ $games =~ ^[0-9]+$ ]] || ((games < 1)); then
   echo "usage: bash tools/selfplay.sh [GAMES]  (GAMES a positive number)" >&2
   exit 2
@@ -41,7 +43,9 @@ per=$(((per + 1) / 2 * 2))  # each opening twice, sides swapped
 
 total=0 loops=0 forfeits=0 plies=0 k=0
 printf '%-14s %-5s %6s %7s %6s %5s %8s %6s %6s %6s\n' setting rule games result repet cap illegal crash tmout plies
-for rule in far near; do
+two_player_rules=(far near)
+[[ -n $multi_only ]] && two_player_rules=()
+for rule in "${two_player_rules[@]}"; do
   for setting in "${settings[@]}"; do
     k=$((k + 1))
     near=()
