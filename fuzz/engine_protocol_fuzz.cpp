@@ -26,9 +26,11 @@ bool one_clean_line(const std::string& s) {
 }
 
 // The `position` line of a game: its start and every move played.
-std::string position_line(const Game& g) {
+// The line that sets up `g` with `mode` in force (the Mode option):
+// startpos names the start of that mode only.
+std::string position_line(const Game& g, int mode) {
   std::string out = "position ";
-  if (g.from_start_layout()) {
+  if (g.from_start_layout() && (g.mode() == MODE_2V2 || g.mode() == mode)) {
     out += g.mode() == MODE_2V2 ? "start4" : "startpos";
   } else {
     out += "cells " + board_text(g.board_at(0)) + " side " + std::to_string(g.side_at(0));
@@ -64,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case OptionId::Hash:
           FUZZ_CHECK(c.option.value >= MIN_HASH_MB && c.option.value <= MAX_HASH_MB, "hash size");
           break;
+        case OptionId::Mode: FUZZ_CHECK(is_mode(c.option.value), "a mode"); break;
+        case OptionId::Search: FUZZ_CHECK(c.option.value >= 0 && c.option.value <= 2, "a search"); break;
       }
       break;
     case CommandKind::Position: {
@@ -71,30 +75,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(m.pass ? m.cells.empty() : m.cells.size() >= 2, "a move is a pass or two holes or more");
         for (int8_t cell : m.cells) FUZZ_CHECK(cell >= 1 && cell <= NUM_CELLS, "holes are cells");
       }
-      // Applied to a game in progress, under each rule.
-      for (const bool near_jump : {false, true}) {
-        Game before;
-        before.set_near_jump(near_jump);
-        FUZZ_CHECK(before.play(116, 103) == Refusal::None, "the fixture move is legal");
-        Game game = before;
-        std::string error;
-        if (!build_game(c.position, near_jump, game, error)) {
-          FUZZ_CHECK(game == before, "a refused position leaves the old game");
-          FUZZ_CHECK(!error.empty() && one_clean_line(error), "a refusal says why, on one line");
-          continue;
+      // Applied to a game in progress, under each rule, with 1v1, 3p and 4p in force.
+      for (const bool near_jump : {false, true})
+        for (const int mode : {MODE_1V1, MODE_3P, MODE_4P}) {
+          Game before;
+          before.set_near_jump(near_jump);
+          FUZZ_CHECK(before.play(116, 103) == Refusal::None, "the fixture move is legal");
+          Game game = before;
+          std::string error;
+          if (!build_game(c.position, near_jump, game, error, mode)) {
+            FUZZ_CHECK(game == before, "a refused position leaves the old game");
+            FUZZ_CHECK(!error.empty() && one_clean_line(error), "a refusal says why, on one line");
+            continue;
+          }
+          FUZZ_CHECK(game.ply() == static_cast<int>(c.position.moves.size()), "every move is played");
+          FUZZ_CHECK(game.near_jump() == near_jump, "the rule is the one asked");
+          // What the game model accepted writes back as a line that sets up the
+          // same game.
+          FUZZ_CHECK(c.position.base != PositionSpec::Base::StartPos || game.mode() == mode,
+                     "startpos is the start of the mode in force");
+          const ParsedCommand again = parse_command(position_line(game, mode));
+          FUZZ_CHECK(again.ok() && again.command.kind == CommandKind::Position, "the written position parses");
+          Game replayed;
+          FUZZ_CHECK(build_game(again.command.position, near_jump, replayed, error, mode),
+                     "the written position plays");
+          FUZZ_CHECK(replayed.board() == game.board() && replayed.side_to_move() == game.side_to_move() &&
+                         replayed.result() == game.result() && replayed.ply() == game.ply(),
+                     "the written position is the same game");
         }
-        FUZZ_CHECK(game.ply() == static_cast<int>(c.position.moves.size()), "every move is played");
-        FUZZ_CHECK(game.near_jump() == near_jump, "the rule is the one asked");
-        // What the game model accepted writes back as a line that sets up the
-        // same game.
-        const ParsedCommand again = parse_command(position_line(game));
-        FUZZ_CHECK(again.ok() && again.command.kind == CommandKind::Position, "the written position parses");
-        Game replayed;
-        FUZZ_CHECK(build_game(again.command.position, near_jump, replayed, error), "the written position plays");
-        FUZZ_CHECK(replayed.board() == game.board() && replayed.side_to_move() == game.side_to_move() &&
-                       replayed.result() == game.result() && replayed.ply() == game.ply(),
-                   "the written position is the same game");
-      }
       break;
     }
     default: break;

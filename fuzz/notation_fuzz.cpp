@@ -57,10 +57,10 @@ void check_position(std::string_view text, int default_side) {
     check_message(fault.message());
     return;
   }
-  FUZZ_CHECK(side >= 1 && side <= 4, "the side is a player");
+  FUZZ_CHECK(side >= 1 && side <= 6, "the side is a player");
   for (int c = 0; c < TABLE_SIZE; ++c)
-    FUZZ_CHECK(c >= 1 && c <= NUM_CELLS ? board[c] >= 0 && board[c] <= 4 : board[c] == 0,
-               "cells hold players 0 to 4, the rest nothing");
+    FUZZ_CHECK(c >= 1 && c <= NUM_CELLS ? board[c] >= 0 && board[c] <= 6 : board[c] == 0,
+               "cells hold players 0 to 6, the rest nothing");
   Board again{};
   int again_side = 0;
   NotationFault again_fault;

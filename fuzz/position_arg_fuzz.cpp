@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string written;
   for (int c = 0; c < TABLE_SIZE; ++c) {
     if (c >= 1 && c <= NUM_CELLS) {
-      FUZZ_CHECK((*board)[c] >= 0 && (*board)[c] <= 4, "a cell holds player 0 to 4");
+      FUZZ_CHECK((*board)[c] >= 0 && (*board)[c] <= 6, "a cell holds player 0 to 6");
       written += static_cast<char>('0' + (*board)[c]);
     } else {
       FUZZ_CHECK((*board)[c] == 0, "only cells 1 to 121 hold pieces");

@@ -30,7 +30,7 @@ qingshi_cli_test(help "dests \\[--near\\] POSITION CELL" --help)
 
 qingshi_cli_error_test(dests_short_position "121 characters" dests 0123 5)
 string(SUBSTRING "${TWO_APART}" 3 118 TAIL)
-qingshi_cli_error_test(dests_bad_character "character 3 is '5'" dests 005${TAIL} 61)
+qingshi_cli_error_test(dests_bad_character "character 3 is '7'" dests 007${TAIL} 61)
 qingshi_cli_error_test(dests_cell_range "cell must be a number from 1 to 121" dests start 122)
 qingshi_cli_error_test(dests_cell_not_number "cell must be a number" dests start x1)
 qingshi_cli_error_test(dests_empty_cell "cell 61 is empty" dests start 61)
@@ -41,8 +41,8 @@ qingshi_cli_error_test(unknown_command "unknown command" frobnicate)
 # The bench node count is the engine's signature; a change that alters it says
 # why in its commit message ("Bench: N").
 # The 1v1 part stays pinned: the 2v2 positions added to the bench changed only
-# the total.
-qingshi_cli_test(bench_signature "1v1 nodes searched: 106163115\nNodes searched: 132579983\n" bench)
+# the total. The 3p and 6p positions have a line of their own.
+qingshi_cli_test(bench_signature "1v1 nodes searched: 106163115\nNodes searched: 132579983\n3p and 6p nodes searched: 2780398\n" bench)
 set_tests_properties(cli.bench_signature PROPERTIES TIMEOUT 1200)
 qingshi_cli_test(search_start_depth9 "^bestmove 8 17 score 85 depth 9 nodes 212259 time [0-9]+\n$"
                  search start 1 --depth 9 --time 600000)
@@ -83,6 +83,29 @@ qingshi_cli_test(search_side_has_won "^info string side 1 has already won\nbestm
                  search ${WON_BY_1} 1)
 qingshi_cli_test(search_side_has_lost "^info string side 1 has already won\nbestmove 0 0 score -10000 depth 0 nodes 0 time 0\n$"
                  search ${WON_BY_1} 2)
+# 3p, 4p and 6p: a legal move of the side to move; a one-move win found by
+# each search (yellow in 3p, purple in 6p); a finished game.
+set(SIX_START "1111111111333300000666633300000066633000000066300000000600000000050000000045500000004455500000044455550000044442222222222")
+set(GREEN_HOME_3P "0000000000000000000666600000000066600000000066000000000600000000000000000030000000003300000000033300000000033332222222222")
+set(WIN_3P "0000000000333300000000033300000000033000000000300000000060000000000000000006600000000066600000000066660000000002222222222")
+set(WIN_6P "1111111111333366665055533366666655533000000055300000000500000000000000000040000000004400000000044400000000044442222222222")
+qingshi_cli_test(search_3p_start "^bestmove 1[01][0-9] [0-9]+ score -?[0-9]+ depth 3 nodes [0-9]+ time [0-9]+\n$"
+                 search --mode 3p --depth 3 --time 600000 start 2)
+qingshi_cli_test(search_4p_side4 "^bestmove [0-9]+ [0-9]+ score -?[0-9]+ depth 2 nodes [0-9]+ time [0-9]+\n$"
+                 search --mode 4p --depth 2 --time 600000 start4 4)
+qingshi_cli_test(search_6p_side5 "^bestmove [0-9]+ [0-9]+ score -?[0-9]+ depth 2 nodes [0-9]+ time [0-9]+\n$"
+                 search --depth 2 --time 600000 ${SIX_START} 5)
+foreach(method brs paranoid maxn)
+  qingshi_cli_test(search_3p_win_${method} "^bestmove 57 66 score 9999 depth 1 nodes [0-9]+ time [0-9]+\n$"
+                   search --search ${method} --depth 4 --time 600000 ${WIN_3P} 6)
+  qingshi_cli_test(search_6p_win_${method} "^bestmove 19 20 score 9999 depth 1 nodes [0-9]+ time [0-9]+\n$"
+                   search --search ${method} --depth 3 --time 600000 ${WIN_6P} 5)
+endforeach()
+qingshi_cli_test(search_3p_has_won "^info string green has already won\nbestmove 0 0 score -10000 depth 0 nodes 0 time 0\n$"
+                 search ${GREEN_HOME_3P} 2)
+qingshi_cli_error_test(search_3p_side "side must be 2, 3 or 6, got '4'" search --mode 3p start 4)
+qingshi_cli_error_test(search_bad_method "search must be brs, paranoid or maxn, got 'mcts'" search --search mcts start 2)
+qingshi_cli_error_test(search_3p_refused "position refused: player 1 has 2 pieces, not 0 in the 3p game" search --mode 3p ${TWO_APART} 6)
 qingshi_cli_error_test(search_time_missing "--time needs a value" search start 1 --time)
 qingshi_cli_error_test(search_missing_args "needs POSITION and SIDE" search start)
 qingshi_cli_error_test(bench_bad_depth "depth must be a number from 1 to 64" bench --depth 0)
@@ -106,6 +129,22 @@ qingshi_cli_test(result_start4 "^result none\n$" result start4 3)
 qingshi_cli_test(result_team1 "^result team1\n$" result ${TEAM1_HOME} 4)
 qingshi_cli_test(result_one_partner "^result none\n$" result ${ONE_PARTNER_HOME} 2)
 qingshi_cli_test(result_team2 "^result team2\n$" result ${TEAM2_HOME} 1)
+# Three, four and six players: the start; green home in 3p; the 6p first-move
+# exploit (player 1 in a hole of its full target, nine pieces at home: no win)
+# and the same target once player 1 has left home; orange home in 4p (2v2
+# without --mode).
+set(EXPLOIT_6P "0111111111333300000666633300000066633000000066300000000600002000050000000045500000004455500000044455550000044441222222222")
+set(LATE_BLOCK_6P "0000000000333311111666633311110066633000000066300000000600002000050000000045500000004455500000044455550000044441222222222")
+set(ORANGE_HOME_4P "1111111111444433333000044433333000044000000000400000000000000000000000000000000000000000000000000000000000000002222222222")
+qingshi_cli_test(result_6p_start "^result none\n$" result ${SIX_START} 2)
+qingshi_cli_test(result_3p_start "^result none\n$" result --mode 3p start 6)
+qingshi_cli_test(result_3p_green "^result green\n$" result ${GREEN_HOME_3P} 2)
+qingshi_cli_test(result_6p_exploit_no_win "^result none\n$" result ${EXPLOIT_6P} 2)
+qingshi_cli_test(result_6p_late_block "^result red\n$" result ${LATE_BLOCK_6P} 2)
+qingshi_cli_test(result_4p_orange "^result orange\n$" result --mode 4p ${ORANGE_HOME_4P} 2)
+qingshi_cli_test(result_2v2_one_player_home "^result none\n$" result ${ORANGE_HOME_4P} 2)
+qingshi_cli_error_test(result_side_range_3p "side must be 2, 3 or 6, got '1'" result ${GREEN_HOME_3P} 1)
+qingshi_cli_error_test(result_bad_mode "mode must be 1v1, 2v2, 3p, 4p or 6p, got '5p'" result --mode 5p start 2)
 qingshi_cli_error_test(result_side_range "side must be 1 or 2, got '3'" result start 3)
 qingshi_cli_error_test(result_side_range_2v2 "side must be 1 to 4, got '0'" result start4 0)
 qingshi_cli_error_test(result_side_not_number "side must be 1 or 2, got 'x\\n'" result start "x
@@ -128,6 +167,12 @@ qingshi_cli_test(game_far_draw
 qingshi_cli_test(game_2v2
   "^result \\* plies 6 side 1 position 1111111011333300100000033300000000033000000000030000000000000000000000000440000000000400000000044400002200044440222022222\n$"
   game ${RECORDS}/two_vs_two.qsg)
+qingshi_cli_test(game_3p
+  "^result \\* plies 7 side 6 position 0000000000333300000666633300000066633000000066000000000000000000003000000600000000000000000000000000000000200002222222202\n$"
+  game ${RECORDS}/three_players.qsg)
+qingshi_cli_test(game_6p
+  "^result \\* plies 13 side 4 position 1111111110333300000666633300000166633000000066000000000000000000053000000645500000044455500000044455500500244402222222202\n$"
+  game ${RECORDS}/six_players.qsg)
 qingshi_cli_test(game_adjudicated "^result red plies 2 side 2 position [0-4]+\n$" game ${RECORDS}/adjudicated.qsg)
 qingshi_cli_test(game_far_jump "^result \\* plies 1 side 1 position [0-4]+\n$" game ${RECORDS}/far_jump_no_rule.qsg)
 # The Rule tag wins over --near.
@@ -184,10 +229,21 @@ qingshi_cli_test(match_engine_beats_greedy "W/D/L \\(engine\\): 2/0/0\n"
                  --depth 3 --games 2 --quiet)
 qingshi_cli_test(match_greedy_beats_random "W/D/L \\(greedy\\): 4/0/0\n.*Endings: result 4 repetition 0 cap 0 illegal 0"
                  match --engine builtin=greedy --engine builtin=random --games 4 --random-plies 4 --seed 3)
+# 3p: the engine (told the mode and its search by setoption) against two
+# builtins, seats rotated; wins per player with a 95% interval.
+qingshi_cli_test(match_3p_engine_and_builtins
+  "Match 3p: brs, greedy, random: 6 games, seats rotated\nbrs: [0-9] wins in 6 games = [0-9.]+% \\[[0-9.]+%, [0-9.]+%\\] \\(95%, Wilson\\), [0-9] draws\ngreedy: [0-9] wins in 6 games.*Endings: result [0-9] .* illegal 0 crash 0 timeout 0\n"
+  match --mode 3p "--engine" "cmd='$<TARGET_FILE:qingshi-cli>' engine" name=brs option.Search=brs
+  --engine builtin=greedy --engine builtin=random --depth 1 --random-plies 3 --max-plies 150 --games 6)
+qingshi_cli_test(match_6p_two_players "Match 6p: greedy, random: 4 games, seats rotated\ngreedy: [34] wins in 4 games"
+                 match --mode 6p --engine builtin=greedy --engine builtin=random --games 4 --max-plies 300)
+qingshi_cli_error_test(match_3p_one_player "a 3p match needs two to six players" match --mode 3p --engine builtin=greedy)
+qingshi_cli_error_test(match_3p_sprt "--sprt and --time-to-depth are for 1v1 and 2v2 matches"
+                       match --mode 3p --engine builtin=greedy --engine builtin=random --sprt elo0=0 elo1=5)
 qingshi_cli_error_test(match_one_player "match needs two players" match --engine builtin=greedy)
 qingshi_cli_error_test(match_no_limit "engine 'x' needs a limit" match --engine cmd=x --engine builtin=greedy)
 qingshi_cli_error_test(match_odd_games "--games must be even" match --engine builtin=greedy --engine builtin=random --games 3)
-qingshi_cli_error_test(match_bad_mode "--mode must be 1v1 or 2v2, got '3v3'"
+qingshi_cli_error_test(match_bad_mode "--mode must be 1v1, 2v2, 3p, 4p or 6p, got '3v3'"
                        match --engine builtin=greedy --engine builtin=random --mode 3v3)
 qingshi_cli_error_test(match_bad_sprt "--sprt needs elo1 greater than elo0"
                        match --engine builtin=greedy --engine builtin=random --sprt elo0=5 elo1=0)

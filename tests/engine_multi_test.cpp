@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/rules.h"
+#include "engine/engine.h"
 #include "engine/search_multi.h"
 #include "game/game.h"
 
@@ -87,6 +88,53 @@ TEST(MultiSearch, OneMoveWinFoundByEachMethod) {
         ASSERT_EQ(g.play(r.best.from, r.best.to), Refusal::None) << what;
         EXPECT_EQ(g.result(), win_of(p)) << what;
       }
+}
+
+TEST(MultiSearch, BlockedTargetCountsOnlyOnceHomeIsLeft) {
+  // 4p: player 2 has moved a piece out of its corner, player 1's target;
+  // player 1 could step into the hole with nine pieces at home, which
+  // finishes nothing. With those nine in the centre the same step wins.
+  int hole = 0, from = 0;
+  for (int8_t c : start_cells[2])
+    for (int d = 0; d < 6 && hole == 0; ++d) {
+      const int n = cell_along(c, d, 1);
+      if (n != 0 && cell_zone[n] == ZONE_CENTRE) {
+        hole = c;
+        from = n;
+      }
+    }
+  for (bool left_home : {false, true}) {
+    Board b = start_board(MODE_4P);
+    b[hole] = 0;
+    b[CENTRE_CELL] = 2;
+    b[start_cells[1][0]] = 0;
+    b[from] = 1;
+    if (left_home) {
+      int centre = 1;
+      for (int8_t c : start_cells[1]) {
+        if (b[c] != 1) continue;
+        while (cell_zone[centre] != ZONE_CENTRE || b[centre] != 0 || centre == from) ++centre;
+        b[c] = 0;
+        b[centre] = 1;
+      }
+    }
+    for (MultiAlgorithm a : ALGORITHMS) {
+      MultiSearch search(14);
+      search.set_algorithm(a);
+      ASSERT_TRUE(search.set_game(b, MODE_4P, 1, false));
+      MultiLimits limits;
+      limits.max_depth = 1;
+      limits.time_ms = 0;
+      const MultiResult r = search.search(limits);
+      const std::string what = std::string(multi_algorithm_name(a)) + (left_home ? " left home" : " at home");
+      if (left_home) {
+        EXPECT_EQ(r.best, (MultiMove{static_cast<int8_t>(from), static_cast<int8_t>(hole)})) << what;
+        EXPECT_EQ(r.score, MULTI_WIN_SCORE - 1) << what;
+      } else {
+        EXPECT_LT(r.score, MULTI_WIN_SCORE - 1000) << what;
+      }
+    }
+  }
 }
 
 TEST(MultiSearch, SeesTheNextPlayersWin) {
@@ -214,6 +262,120 @@ TEST(MultiSearch, RepetitionOfTheGameScoresAsADraw) {
   const MultiResult r = search.search(limits);
   EXPECT_NE(r.best, first);
   EXPECT_TRUE(is_legal_move(FAR_JUMP_RULE, start, r.best.from, r.best.to));
+}
+
+// ---- Through the engine facade ----------------------------------------------
+
+EngineGame multi_game(int mode, int side, const Board& board) {
+  EngineGame g;
+  g.mode = mode;
+  g.board = board;
+  g.side_to_move = side;
+  g.history = {Engine::position_key(board, side, mode)};
+  return g;
+}
+
+TEST(MultiFacade, EveryMethodGivesTheWinWithReportsPerIteration) {
+  for (int mode : {MODE_3P, MODE_6P})
+    for (MultiAlgorithm a : ALGORITHMS) {
+      const WinSetup s = two_about_to_win(mode, 3);
+      Engine engine;
+      engine.set_multi_algorithm(a);
+      ASSERT_TRUE(engine.set_game(multi_game(mode, 3, s.board)));
+      EXPECT_EQ(engine.game_mode(), mode);
+      std::vector<SearchInfo> infos;
+      std::vector<Move> hints;
+      SearchCallbacks cb;
+      cb.info = [&infos](const SearchInfo& i) { infos.push_back(i); };
+      cb.hint = [&hints](Move m) { hints.push_back(m); };
+      SearchLimits limits;
+      limits.max_depth = 3;
+      limits.time_ms = 0;
+      engine.clear_stop();
+      const SearchResult r = engine.go(limits, cb);
+      const std::string what = std::string(mode_name(mode)) + " " + multi_algorithm_name(a);
+      EXPECT_EQ(r.best, (Move{static_cast<int8_t>(s.from), static_cast<int8_t>(s.to)})) << what;
+      EXPECT_EQ(r.score, WIN_SCORE - 1) << what;
+      ASSERT_FALSE(infos.empty()) << what;
+      EXPECT_EQ(infos.back().kind, SearchInfo::Kind::Iteration);
+      EXPECT_EQ(infos.back().move, r.best);
+      EXPECT_EQ(infos.back().depth, r.depth);
+      EXPECT_EQ(infos.back().score, r.score);
+      ASSERT_FALSE(hints.empty());
+      EXPECT_EQ(hints.back(), r.best);
+      EXPECT_EQ(r.pv, std::vector<Move>{r.best});
+    }
+}
+
+TEST(MultiFacade, StopPonderhitAndInfiniteSearch) {
+  Engine engine;
+  ASSERT_TRUE(engine.set_game(multi_game(MODE_6P, 2, start_board(MODE_6P))));
+  SearchLimits limits;
+  limits.infinite = true;
+  limits.max_depth = MAX_SEARCH_DEPTH;
+  // A stop before go() still ends it, with a legal move.
+  engine.clear_stop();
+  engine.stop();
+  SearchResult r = engine.go(limits);
+  EXPECT_TRUE(is_legal_move(FAR_JUMP_RULE, start_board(MODE_6P), r.best.from, r.best.to));
+
+  // An infinite search (and a pondering one) runs until stopped or hit.
+  for (bool ponder : {false, true}) {
+    limits.infinite = !ponder;
+    limits.ponder = ponder;
+    std::atomic<int> iterations{0};
+    SearchCallbacks cb;
+    cb.info = [&iterations](const SearchInfo&) { ++iterations; };
+    engine.clear_stop();
+    std::thread t([&] { r = engine.go(limits, cb); });
+    while (iterations < 2) std::this_thread::yield();
+    if (ponder)
+      engine.ponderhit(0);
+    else
+      engine.stop();
+    t.join();
+    EXPECT_GE(r.depth, 2) << ponder;
+    EXPECT_EQ(r.ponder_move, Move{});
+    EXPECT_TRUE(is_legal_move(FAR_JUMP_RULE, start_board(MODE_6P), r.best.from, r.best.to)) << ponder;
+  }
+}
+
+TEST(MultiFacade, RefusedGamesHistoryAndBackToOneVersusOne) {
+  Engine engine;
+  const Board start = start_board(MODE_3P);
+  ASSERT_TRUE(engine.set_game(multi_game(MODE_3P, 2, start)));
+  EXPECT_FALSE(engine.set_game(multi_game(MODE_3P, 1, start))) << "player 1 does not play in 3p";
+  EXPECT_FALSE(engine.set_game(multi_game(MODE_4P, 2, start))) << "pieces missing";
+  EXPECT_EQ(engine.game_mode(), MODE_3P);
+
+  // The history's keys reach the search: the move it picks alone leads to a
+  // position of the game, so with that history it picks another.
+  SearchLimits limits;
+  limits.max_depth = 1;
+  limits.time_ms = 0;
+  engine.clear_stop();
+  const Move first = engine.go(limits).best;
+  Board after = start;
+  after[first.to] = 2;
+  after[first.from] = 0;
+  EngineGame g = multi_game(MODE_3P, 2, start);
+  g.history.insert(g.history.begin(), Engine::position_key(after, 6, MODE_3P));
+  ASSERT_TRUE(engine.set_game(g));
+  const Move other = engine.go(limits).best;
+  EXPECT_NE(other, first);
+  EXPECT_TRUE(is_legal_move(FAR_JUMP_RULE, start, other.from, other.to));
+
+  // The table size and the method change between searches; then a 1v1 game.
+  engine.set_hash_mb(4);
+  engine.set_multi_algorithm(MultiAlgorithm::Paranoid);
+  EXPECT_EQ(engine.multi_algorithm(), MultiAlgorithm::Paranoid);
+  EXPECT_TRUE(is_legal_move(FAR_JUMP_RULE, start, engine.go(limits).best.from, engine.go(limits).best.to));
+  EngineGame one;
+  one.board = start_board(MODE_1V1);
+  ASSERT_TRUE(engine.set_game(one));
+  EXPECT_EQ(engine.game_mode(), MODE_1V1);
+  const SearchResult r = engine.go(limits);
+  EXPECT_EQ(one.board[r.best.from], 2);
 }
 
 // Self-play through the game model: every move the search gives is legal,

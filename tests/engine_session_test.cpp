@@ -10,6 +10,7 @@
 #include "cli/match/process.h"
 #include "cli/protocol.h"
 #include "game/game.h"
+#include "game/notation.h"
 
 namespace qingshi::cli {
 namespace {
@@ -122,6 +123,8 @@ TEST(EngineSession, Handshake) {
       "option name Hash type spin default 48 min 1 max 4096",
       "option name Ponder type check default false",
       "option name Skill Level type spin default 20 min 0 max 20",
+      "option name Mode type combo default 1v1 var 1v1 var 2v2 var 3p var 4p var 6p",
+      "option name Search type combo default brs var brs var paranoid var maxn",
       "ccpok",
   };
   EXPECT_EQ(lines, expected);
@@ -242,7 +245,7 @@ TEST(EngineSession, BadCommandsAnswerOneErrorLineAndTheEngineGoesOn) {
       {"go depth 0", "info string error: go: depth must be a number from 1 to 64, got '0'"},
       {"go depth 3\x01", "info string error: go: depth must be a number from 1 to 64, got '3\\x01'"},
       {"setoption name Threads value many", "info string error: Threads must be a number from 1 to 64, got 'many'"},
-      {"setoption name Colour value red", "info string error: unknown option 'Colour' (options: Rule, Threads, Hash, Ponder, Skill Level)"},
+      {"setoption name Colour value red", "info string error: unknown option 'Colour' (options: Rule, Threads, Hash, Ponder, Mode, Search, Skill Level)"},
       {"position startpos moves 116-", "info string error: position: '116-' is not a move: empty hole number"},
       {"quit now", "info string error: quit takes no arguments, got 'now'"},
   };
@@ -293,7 +296,7 @@ TEST(EngineSession, BadPositionKeepsTheOldOne) {
       {"position startpos moves 116-103 116-105",
        "info string error: position refused: move 2 116-105: no piece on the starting hole; the old position is kept"},
       {"position startpos moves 8-17", "info string error: position refused: move 1 8-17: "},
-      {"position cells 012 side 1", "info string error: position cells needs 121 characters 0-4, got 3 characters"},
+      {"position cells 012 side 1", "info string error: position cells needs 121 characters 0-6, got 3 characters"},
   };
   for (const auto& [line, expected] : bad) {
     s.send(line);
@@ -365,6 +368,80 @@ TEST(EngineSession, EndOfInputEndsASearch) {
   EXPECT_TRUE(starts_with(s.line(), "info depth 1 "));
   // Closing the engine's input ends it, search and all, without a kill.
   EXPECT_TRUE(s.process().finish(WATCHDOG_MS));
+}
+
+
+TEST(EngineSession, EveryModeAndSearchGivesALegalMove) {
+  EngineSession s;
+  for (int mode : {MODE_3P, MODE_4P, MODE_6P, MODE_2V2, MODE_1V1})
+    for (const char* search : {"brs", "paranoid", "maxn"}) {
+      const std::string what = std::string(mode_name(mode)) + " " + search;
+      s.send(std::string("setoption name Mode value ") + mode_name(mode));
+      s.send(std::string("setoption name Search value ") + search);
+      // The start of the mode, then one turn of the first player.
+      Game game;
+      game.new_game(mode);
+      const std::string first = move_text(game.legal_moves().back());
+      std::string error;
+      ASSERT_TRUE(play_paths(game, {first}, error)) << error;
+      s.send("position startpos moves " + first);
+      s.send("go depth 2");
+      const std::vector<std::string> lines = s.until("bestmove");
+      ASSERT_GE(lines.size(), 2u) << what;
+      EXPECT_TRUE(starts_with(lines[lines.size() - 2], "info nodes ")) << what;
+      expect_legal_bestmove(lines.back(), game);
+      // The same position as cells with the side to move.
+      s.send("position cells " + board_text(game.board()) + " side " + std::to_string(game.side_to_move()));
+      s.send("go nodes 2000");
+      expect_legal_bestmove(s.next_answer(), game);
+    }
+}
+
+TEST(EngineSession, MultiPlayerWinScoreInfiniteStopAndTheEnd) {
+  EngineSession s;
+  s.send("setoption name Mode value 6p");
+  // Player 2 steps its last piece into its target (its pieces have left home).
+  Board b = start_board(MODE_6P);
+  for (int8_t c : start_cells[2]) b[c] = 0;
+  int from = 0, to = 0;
+  for (int8_t c : start_cells[1])
+    for (int d = 0; d < 6 && to == 0; ++d) {
+      const int n = cell_along(c, d, 1);
+      if (n != 0 && cell_zone[n] == ZONE_CENTRE) {
+        to = c;
+        from = n;
+      }
+    }
+  // Player 1's pieces go to player 2's corner; player 2's to player 1's.
+  for (int i = 0; i < 10; ++i) b[start_cells[2][static_cast<size_t>(i)]] = 1;
+  for (int8_t c : start_cells[1]) b[c] = c == to ? 0 : 2;
+  b[from] = 2;
+  // Player 1 has finished already unless one of its pieces is out: move one.
+  b[start_cells[2][0]] = 0;
+  b[CENTRE_CELL] = 1;
+  const std::string cells = board_text(b);
+  s.send("position cells " + cells + " side 2");
+  s.send("go depth 4");
+  const std::vector<std::string> lines = s.until("bestmove");
+  EXPECT_EQ(lines.back(), "bestmove " + std::to_string(from) + "-" + std::to_string(to));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_TRUE(starts_with(lines[0], "info depth 1 score 9999 ")) << lines[0];
+
+  // go infinite answers only after stop.
+  s.send("position startpos");
+  s.send("go infinite");
+  s.send("isready");
+  EXPECT_EQ(s.next_answer(), "readyok");
+  s.send("stop");
+  Game start;
+  start.new_game(MODE_6P);
+  expect_legal_bestmove(s.next_answer(), start);
+
+  // After the win: game over.
+  s.send("position cells " + cells + " side 2 moves " + std::to_string(from) + "-" + std::to_string(to));
+  s.send("go depth 2");
+  EXPECT_EQ(s.line(), "info string game over: blue wins");
+  EXPECT_EQ(s.line(), "bestmove none");
 }
 
 }  // namespace

@@ -184,8 +184,12 @@ FinishSetup anti_block_finish(int mode, int p) {
   }
   b[s.from] = static_cast<int8_t>(p);
   ++own;
-  for (int8_t c : start_cells[p])
-    if (own < 10) {
+  // The rest at home in 1v1 and 2v2; in the centre in the other modes,
+  // where a blocked target counts only once the player has left home.
+  const bool home = mode == MODE_1V1 || mode == MODE_2V2;
+  for (int c = 1; c <= NUM_CELLS && own < 10; ++c)
+    if (b[c] == 0 && c != s.to && c != CENTRE_CELL &&
+        (home ? cell_zone[c] == player_zone[p] : cell_zone[c] == ZONE_CENTRE)) {
       b[c] = static_cast<int8_t>(p);
       ++own;
     }
@@ -228,26 +232,87 @@ TEST(Modes, FirstFinishWinsAlsoByTheAntiBlockRule) {
     }
 }
 
+TEST(Modes, BlockedTargetNeedsTheStartTriangleLeftInMultiPlayerModes) {
+  // The first-move exploit: in 4p and 6p player 1's target starts full of
+  // player 2's pieces. Player 2 has moved one out; player 1 steps into the
+  // hole with nine pieces still at home: no finish. Once player 1's last
+  // piece leaves home, the same full target finishes it; in 1v1 it already
+  // does, and ten own pieces always do.
+  int hole = 0, from = 0;
+  for (int8_t c : start_cells[2])
+    for (int d = 0; d < 6 && hole == 0; ++d) {
+      const int n = cell_along(c, d, 1);
+      if (n != 0 && cell_zone[n] == ZONE_CENTRE) {
+        hole = c;
+        from = n;
+      }
+    }
+  for (int mode : {MODE_1V1, MODE_4P, MODE_6P}) {
+    Board b = start_board(mode);
+    b[hole] = 0;
+    b[CENTRE_CELL] = 2;  // the piece player 2 moved out
+    const int at_home = start_cells[1][0];
+    b[at_home] = 0;
+    b[from] = 1;
+    Game g;
+    std::string error;
+    ASSERT_TRUE(g.set_position(b, 1, mode, error)) << mode_name(mode) << ": " << error;
+    ASSERT_EQ(g.play(from, hole), Refusal::None) << mode_name(mode);
+    EXPECT_EQ(g.result(), mode == MODE_1V1 ? Result::Red : Result::None) << mode_name(mode);
+    EXPECT_EQ(has_finished(g.board(), 1, mode), mode == MODE_1V1) << mode_name(mode);
+    EXPECT_TRUE(has_finished(g.board(), 1)) << "the plain test knows no mode";
+
+    // Player 1 with no piece at home: the full target finishes it.
+    Board gone = g.board();
+    int centre = 1;
+    for (int8_t c : start_cells[1]) {
+      if (gone[c] != 1) continue;
+      while (cell_zone[centre] != ZONE_CENTRE || gone[centre] != 0) ++centre;
+      gone[c] = 0;
+      gone[centre] = 1;
+    }
+    EXPECT_TRUE(has_finished(gone, 1, mode)) << mode_name(mode);
+    EXPECT_EQ(result_of(gone, mode, 1), Result::Red) << mode_name(mode);
+  }
+  // Ten own pieces in the target finish with pieces of others at home.
+  Board ten = start_board(MODE_4P);
+  for (int8_t c : start_cells[2]) ten[c] = 1;
+  for (int8_t c : start_cells[1]) ten[c] = 2;
+  EXPECT_TRUE(has_finished(ten, 1, MODE_4P));
+  EXPECT_TRUE(has_finished(ten, 2, MODE_4P));
+  EXPECT_EQ(result_of(ten, MODE_4P, 2), Result::Blue);
+}
+
 TEST(Modes, MoveIntoOwnCornerFinishesTheOpposite) {
   // 6p: player 6's target (player 5's corner) is full but for 66, where
-  // player 5 steps back in; player 6 holds the rest with one piece, so
-  // player 5's move makes player 6 the winner.
-  Board b{};
-  const auto& lower_left = start_cells[5];
-  for (int r : {1, 2, 3, 4})
-    for (int8_t c : start_cells[r]) b[c] = static_cast<int8_t>(r);
-  b[lower_left[1]] = 6;
-  for (int i = 2; i < 10; ++i) b[lower_left[i]] = 5;
-  b[57] = 5;
-  b[58] = 5;
-  for (int c : {20, 21, 22, 23, 33, 34, 35, 45, 46}) b[c] = 6;
-  Game g;
-  std::string error;
-  ASSERT_TRUE(g.set_position(b, 5, error)) << error;
-  ASSERT_EQ(g.mode(), MODE_6P);
-  ASSERT_EQ(g.play(57, 66), Refusal::None);
-  EXPECT_EQ(g.result(), Result::Yellow);
-  EXPECT_STREQ(result_text(g.result()), "yellow");
+  // player 5 steps back in; player 6 holds the rest with one piece. With its
+  // other nine pieces in the centre, player 5's move makes player 6 the
+  // winner; with them still at home it does not.
+  for (bool left_home : {true, false}) {
+    Board b{};
+    const auto& lower_left = start_cells[5];
+    for (int r : {1, 2, 3, 4})
+      for (int8_t c : start_cells[r]) b[c] = static_cast<int8_t>(r);
+    b[lower_left[1]] = 6;
+    for (int i = 2; i < 10; ++i) b[lower_left[i]] = 5;
+    b[57] = 5;
+    b[58] = 5;
+    int placed = 0;
+    for (int c = 1; c <= NUM_CELLS && placed < 9; ++c)
+      if (b[c] == 0 && c != 66 && cell_zone[c] == (left_home ? ZONE_CENTRE : player_zone[6])) {
+        b[c] = 6;
+        ++placed;
+      }
+    Game g;
+    std::string error;
+    ASSERT_TRUE(g.set_position(b, 5, error)) << error;
+    ASSERT_EQ(g.mode(), MODE_6P);
+    ASSERT_EQ(g.play(57, 66), Refusal::None);
+    EXPECT_EQ(g.result(), left_home ? Result::Yellow : Result::None);
+    if (left_home) {
+      EXPECT_STREQ(result_text(g.result()), "yellow");
+    }
+  }
 }
 
 TEST(Modes, ResultNamesAndPlayerBefore) {

@@ -521,6 +521,10 @@ TEST(Texts, BoardTextRoundTripAndErrors) {
   std::string error;
   ASSERT_TRUE(parse_board_text(board_text(b), read, error)) << error;
   EXPECT_EQ(read, b);
+  for (int mode : {MODE_3P, MODE_6P}) {
+    ASSERT_TRUE(parse_board_text(board_text(start_board(mode)), read, error)) << error;
+    EXPECT_EQ(read, start_board(mode)) << mode_name(mode);
+  }
   ASSERT_TRUE(parse_board_text("start", read, error));
   EXPECT_EQ(read, start_board(MODE_1V1));
   ASSERT_TRUE(parse_board_text("start4", read, error));
@@ -536,7 +540,7 @@ TEST(Texts, BoardTextRoundTripAndErrors) {
       {"", "got 0 characters"},
       {"0123", "got 4 characters"},
       {std::string(122, '0'), "got 122 characters"},
-      {"5" + std::string(120, '0'), "character 1 is '5'"},
+      {"7" + std::string(120, '0'), "character 1 is '7'"},
       {newline, "character 5 is '\\n'"},
       {"start ", "got 6 characters"},
   };

@@ -464,5 +464,140 @@ TEST(Match, SprtStopsTheMatch) {
   EXPECT_NE(text.find("H1 accepted"), std::string::npos) << text;
 }
 
+// ---- 3p, 4p and 6p -------------------------------------------------------------
+
+TEST(MultiMatch, SeatsRotateSoEachEngineSitsInEachSeatEqually) {
+  // (engines, seats): three engines over three seats meet in all six seatings.
+  const int shapes[][2] = {{3, 3}, {2, 3}, {2, 6}, {6, 6}, {4, 3}};
+  for (const auto& shape : shapes) {
+    const int k = shape[0], n = shape[1];
+    std::vector<std::vector<int>> count(static_cast<size_t>(k), std::vector<int>(static_cast<size_t>(n), 0));
+    std::set<std::vector<int>> seatings;
+    for (int g = 0; g < 2 * k; ++g) {
+      std::vector<int> seating;
+      for (int s = 0; s < n; ++s) {
+        const int e = seated_engine(g, s, k);
+        ASSERT_GE(e, 0);
+        ASSERT_LT(e, k);
+        ++count[static_cast<size_t>(e)][static_cast<size_t>(s)];
+        seating.push_back(e);
+      }
+      seatings.insert(seating);
+      if (k <= n) {
+        // Every engine plays in every game.
+        std::set<int> present(seating.begin(), seating.end());
+        EXPECT_EQ(present.size(), static_cast<size_t>(k)) << k << " over " << n << ", game " << g;
+      }
+    }
+    for (int e = 0; e < k; ++e)
+      for (int s = 0; s < n; ++s) EXPECT_EQ(count[static_cast<size_t>(e)][static_cast<size_t>(s)], 2) << k << " " << n;
+    if (k == 3 && n == 3) EXPECT_EQ(seatings.size(), 6u);
+  }
+}
+
+TEST(MultiMatch, WilsonIntervalAndProgressOfEveryPlayer) {
+  double lo = 0, hi = 0;
+  wilson_interval(45, 100, lo, hi);
+  EXPECT_NEAR(lo, 0.3561, 1e-4);
+  EXPECT_NEAR(hi, 0.5476, 1e-4);
+  wilson_interval(0, 12, lo, hi);
+  EXPECT_NEAR(lo, 0.0, 1e-12);
+  EXPECT_NEAR(hi, 0.2425, 1e-4);
+  wilson_interval(12, 12, lo, hi);
+  EXPECT_NEAR(lo, 0.7575, 1e-4);
+  EXPECT_EQ(hi, 1.0);
+  // The 1v1 table turned to each corner: the same values for player 2 as in
+  // 1v1, and for every player its target worth more than its start.
+  for (int c = 1; c <= NUM_CELLS; ++c) EXPECT_EQ(progress_of(MODE_3P, false, 2, c), progress_of(MODE_1V1, false, 2, c));
+  for (int p = 1; p <= 6; ++p)
+    for (int i = 0; i < 10; ++i)
+      EXPECT_GT(progress_of(MODE_6P, false, p, start_cells[opposite_player(p)][static_cast<size_t>(i)]),
+                progress_of(MODE_6P, false, p, start_cells[p][static_cast<size_t>(i)]))
+          << "player " << p;
+}
+
+std::string run_multi_quietly(const MatchConfig& config, const std::vector<Opening>& openings, MultiSummary& summary,
+                              bool& ok) {
+  char* buffer = nullptr;
+  size_t size = 0;
+  FILE* out = open_memstream(&buffer, &size);
+  std::string error;
+  ok = run_multi_match(config, openings, out, summary, error);
+  print_multi_summary(config, summary, out);
+  std::fclose(out);
+  std::string text(buffer, size);
+  std::free(buffer);
+  return ok ? text : error;
+}
+
+TEST(MultiMatch, GreedyWinsAndTheRecordsReplay) {
+  for (int mode : {MODE_3P, MODE_4P, MODE_6P}) {
+    MatchConfig c = config_of(builtin("greedy"), builtin("random"), 8);
+    c.mode = mode;
+    c.more_players = {builtin("random")};
+    c.more_players[0].name = "random.2";
+    c.max_plies = 300;
+    c.concurrency = 2;
+    TempDir records;
+    c.records_dir = records.path();
+    std::vector<Opening> openings = {random_opening(mode, false, 4, 3, 0), random_opening(mode, false, 4, 3, 1)};
+    MultiSummary s;
+    bool ok;
+    const std::string text = run_multi_quietly(c, openings, s, ok);
+    ASSERT_TRUE(ok) << text;
+    EXPECT_EQ(s.games, 8u);
+    ASSERT_EQ(s.engines.size(), 3u);
+    uint64_t wins = 0;
+    for (const EngineTally& t : s.engines) {
+      EXPECT_EQ(t.games, 8u) << mode_name(mode) << "\n" << text;  // every engine sits in every game
+      wins += t.wins;
+    }
+    EXPECT_EQ(wins + s.engines[0].draws, 8u) << text;
+    EXPECT_GE(s.engines[0].wins, 6u) << mode_name(mode) << "\n" << text;
+    EXPECT_NE(text.find("greedy: " + std::to_string(s.engines[0].wins) + " wins in 8 games = "), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("(95%, Wilson)"), std::string::npos) << text;
+    for (int game = 0; game < 8; ++game) {
+      Game replayed;
+      RecordTags tags;
+      RecordError error;
+      const std::string record = file_text(RecordOut::file_of(records.path(), game));
+      ASSERT_TRUE(read_record(record, replayed, tags, error, false)) << error.text() << "\n" << record;
+      EXPECT_EQ(replayed.mode(), mode);
+      EXPECT_NE(record.find(std::string("[Mode \"") + mode_name(mode) + "\"]"), std::string::npos);
+      // The seat of the first player (2, Blue) turns with the game number.
+      const std::string names[] = {"greedy", "random", "random.2"};
+      EXPECT_EQ(tags.blue, names[seated_engine(game, 0, 3)]) << record;
+      EXPECT_NE(replayed.result() != Result::None ? replayed.result() : tags.result, Result::None) << record;
+    }
+  }
+}
+
+TEST(MultiMatch, AFaultyEngineForfeitsItsGames) {
+  MatchConfig c = config_of(fake_engine("illegal"), builtin("greedy"), 3);
+  c.mode = MODE_3P;
+  c.more_players = {builtin("random")};
+  c.limits.movetime_ms = 10;
+  c.timeout_ms = 20000;
+  TempDir records;
+  c.records_dir = records.path();
+  MultiSummary s;
+  bool ok;
+  const std::string text = run_multi_quietly(c, {start_opening(MODE_3P, false)}, s, ok);
+  ASSERT_TRUE(ok) << text;
+  EXPECT_EQ(s.endings[static_cast<int>(Ending::Illegal)], 3u) << text;
+  EXPECT_EQ(s.engines[0].wins, 0u) << text;
+  for (int game = 0; game < 3; ++game) {
+    const std::string record = file_text(RecordOut::file_of(records.path(), game));
+    EXPECT_NE(record.find("forfeits: illegal move '61-62'"), std::string::npos) << record;
+    Game replayed;
+    RecordTags tags;
+    RecordError error;
+    ASSERT_TRUE(read_record(record, replayed, tags, error, false)) << error.text() << "\n" << record;
+    // The others are judged by the move-cap rule: a player's win or a draw.
+    EXPECT_TRUE(winner_of(tags.result) != 0 || tags.result == Result::Draw) << record;
+  }
+}
+
 }  // namespace
 }  // namespace qingshi::cli

@@ -131,7 +131,7 @@ TEST(PositionNotation, RoundTripsAndStartNames) {
 TEST(PositionNotation, Refusals) {
   const std::string start = board_text(start_board(MODE_1V1));
   std::string five = start;
-  five[9] = '5';
+  five[9] = '7';
   const struct {
     std::string text;
     NotationError code;
@@ -141,11 +141,11 @@ TEST(PositionNotation, Refusals) {
   } cases[] = {
       {start, NotationError::NoSide, "", 0, "lacks the side to move"},
       {"", NotationError::NoSide, "", 0, "lacks the side to move"},
-      {start + " 5", NotationError::BadSide, "5", 0, "position side '5' is not a player 1 to 4"},
+      {start + " 7", NotationError::BadSide, "7", 0, "position side '7' is not a player 1 to 6"},
       {start + " 12", NotationError::BadSide, "12", 0, "side '12'"},
       {start.substr(1) + " 2", NotationError::PositionLength, "", 120, "got 120 characters"},
       {"start5 2", NotationError::PositionLength, "", 6, "got 6 characters"},
-      {five + " 1", NotationError::PositionCharacter, "5", 10, "position character 10 is '5', expected 0-4"},
+      {five + " 1", NotationError::PositionCharacter, "7", 10, "position character 10 is '7', expected 0-6"},
       {start.substr(0, 60) + "\xff" + start.substr(61) + " 1", NotationError::PositionCharacter, "\xff", 61,
        "character 61 is '\\xff'"},
   };

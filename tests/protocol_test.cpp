@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/protocol.h"
+#include "game/notation.h"
 #include "game/game.h"
 
 namespace qingshi::cli {
@@ -57,6 +58,14 @@ TEST(ProtocolParser, Options) {
       {"setoption name Skill Level value 0", OptionId::SkillLevel, 0},
       {"setoption name Skill Level value 20", OptionId::SkillLevel, 20},
       {"setoption name Skill\tLevel  value 7", OptionId::SkillLevel, 7},
+      {"setoption name Mode value 1v1", OptionId::Mode, MODE_1V1},
+      {"setoption name Mode value 2v2", OptionId::Mode, MODE_2V2},
+      {"setoption name Mode value 3p", OptionId::Mode, MODE_3P},
+      {"setoption name Mode value 4p", OptionId::Mode, MODE_4P},
+      {"setoption name Mode value 6p", OptionId::Mode, MODE_6P},
+      {"setoption name Search value brs", OptionId::Search, 0},
+      {"setoption name Search value paranoid", OptionId::Search, 1},
+      {"setoption name Search value maxn", OptionId::Search, 2},
   };
   for (const Case& c : cases) {
     ParsedCommand p = parse_command(c.line);
@@ -157,16 +166,19 @@ TEST(ProtocolParser, BadLinesGiveOneLineErrorNamingTheFault) {
       {"setoption name Skill Level value 3 4", "needs 'value VALUE' and nothing after it"},
       {"setoption name Skill value 3", "unknown option 'Skill'"},
       {"setoption name Level value 3", "unknown option 'Level'"},
+      {"setoption name Mode value 5p", "Mode must be 1v1, 2v2, 3p, 4p or 6p, got '5p'"},
+      {"setoption name Mode value 3P", "Mode must be"},
+      {"setoption name Search value mcts", "Search must be brs, paranoid or maxn, got 'mcts'"},
       {"setoption name Rule", "needs 'value VALUE'"},
       {"setoption name Rule value near far", "needs 'value VALUE' and nothing after it"},
       {"setoption Rule far", "setoption needs 'name NAME value VALUE'"},
       {"position", "position needs startpos, start4 or cells"},
       {"position midgame", "got 'midgame'"},
-      {"position cells 012 side 1", "121 characters 0-4, got 3 characters"},
-      {"position cells " + cells.substr(0, 120) + "5 side 1", "character 121 is '5'"},
+      {"position cells 012 side 1", "121 characters 0-6, got 3 characters"},
+      {"position cells " + cells.substr(0, 120) + "7 side 1", "character 121 is '7'"},
       {"position cells " + cells.substr(0, 119) + "\t0", "got 119 characters"},
-      {"position cells " + cells, "needs 'side <1-4>'"},
-      {"position cells " + cells + " side 5", "side must be 1 to 4, got '5'"},
+      {"position cells " + cells, "needs 'side <1-6>'"},
+      {"position cells " + cells + " side 7", "side must be 1 to 6, got '7'"},
       {"position startpos 116-103", "expected 'moves' or the end of the line, got '116-103'"},
       {"position startpos moves 116-", "empty hole number"},
       {"position startpos moves 116-200", "hole '200' is not 1 to 121"},
@@ -219,6 +231,45 @@ TEST(ProtocolPosition, BuildsTheGameThroughTheModel) {
   ASSERT_TRUE(build_game(p.command.position, false, game, error)) << error;
   EXPECT_EQ(game.side_at(0), 1);
   EXPECT_EQ(game.side_to_move(), 2);
+}
+
+TEST(ProtocolPosition, StartposAndCellsFollowTheModeInForce) {
+  std::string error;
+  const struct {
+    int mode;
+    int after_one;  // the side to move after player 2's first move
+  } cases[] = {{MODE_1V1, 1}, {MODE_2V2, 4}, {MODE_3P, 6}, {MODE_4P, 4}, {MODE_6P, 4}};
+  for (const auto& c : cases) {
+    Game game;
+    ParsedCommand p = parse_command("position startpos moves 116-103");
+    ASSERT_TRUE(p.ok());
+    ASSERT_TRUE(build_game(p.command.position, false, game, error, c.mode)) << mode_name(c.mode) << ": " << error;
+    EXPECT_EQ(game.mode(), c.mode);
+    EXPECT_EQ(game.board_at(0), start_board(c.mode)) << mode_name(c.mode);
+    EXPECT_EQ(game.side_to_move(), c.after_one) << mode_name(c.mode);
+    // `start4` stays the 2v2 start in every mode.
+    p = parse_command("position start4");
+    ASSERT_TRUE(build_game(p.command.position, false, game, error, c.mode));
+    EXPECT_EQ(game.mode(), MODE_2V2);
+  }
+  // Cells: the pieces name the mode; four players are 4p only when 4p is in force.
+  for (int mode : {MODE_3P, MODE_6P}) {
+    Game game;
+    ParsedCommand p = parse_command("position cells " + board_text(start_board(mode)) + " side 2");
+    ASSERT_TRUE(p.ok()) << p.error;
+    ASSERT_TRUE(build_game(p.command.position, false, game, error, MODE_1V1)) << error;
+    EXPECT_EQ(game.mode(), mode);
+  }
+  ParsedCommand four = parse_command("position cells " + board_text(start_board(MODE_4P)) + " side 2");
+  Game game;
+  ASSERT_TRUE(build_game(four.command.position, false, game, error, MODE_4P)) << error;
+  EXPECT_EQ(game.mode(), MODE_4P);
+  ASSERT_TRUE(build_game(four.command.position, false, game, error, MODE_3P)) << error;
+  EXPECT_EQ(game.mode(), MODE_2V2);
+  // A side that does not play in the pieces' mode is refused.
+  ParsedCommand side5 = parse_command("position cells " + board_text(start_board(MODE_3P)) + " side 5");
+  EXPECT_FALSE(build_game(side5.command.position, false, game, error, MODE_3P));
+  EXPECT_NE(error.find("side 5 is not a player of the 3p game"), std::string::npos) << error;
 }
 
 TEST(ProtocolPosition, RefusedPositionKeepsTheOldGame) {

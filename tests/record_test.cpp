@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -14,6 +15,8 @@
 
 #include "board_setup.h"
 #include "game/record.h"
+
+#include "game/notation.h"
 
 namespace qingshi {
 namespace {
@@ -393,6 +396,162 @@ TEST(RecordRead, NumbersIn2v2CountFourPlies) {
   EXPECT_EQ(write_record(g, tags).substr(write_record(g, tags).find("\n\n") + 2), moves);
   EXPECT_FALSE(read_record("[Mode \"2v2\"]\n1. 116-103 85-74 2. 8-17\n", g, tags, error, false));
   EXPECT_NE(error.message.find("broken number '2.'"), std::string::npos) << error.text();
+}
+
+// ---- Three, four and six players -------------------------------------------------
+
+// Steps between two holes.
+int steps_between(int a, int b) {
+  const int dx = std::abs(cell_x[a] - cell_x[b]), dr = std::abs(cell_row[a] - cell_row[b]);
+  return dx > dr ? dr + (dx - dr) / 2 : dr;
+}
+
+// The side to move's move that brings a piece nearest the far tip of its
+// target (the first such in legal_moves order), or a pass.
+void play_tip_move(Game& g) {
+  const auto& target = start_cells[opposite_player(g.side_to_move())];
+  int tip = target[0];
+  for (int8_t c : target)
+    if (steps_between(c, CENTRE_CELL) > steps_between(tip, CENTRE_CELL)) tip = c;
+  const std::vector<GameMove> moves = g.legal_moves();
+  if (moves.empty()) {
+    ASSERT_EQ(g.pass(), Refusal::None);
+    return;
+  }
+  const GameMove* best = &moves[0];
+  for (const GameMove& m : moves)
+    if (steps_between(m.to(), tip) - steps_between(m.from, tip) <
+        steps_between(best->to(), tip) - steps_between(best->from, tip))
+      best = &m;
+  ASSERT_EQ(g.play_path(best->from, best->path), Refusal::None);
+}
+
+TEST(RecordModes, RoundTripsWithModePlayersAndNumbers) {
+  const struct {
+    int mode;
+    int group;
+  } modes[] = {{MODE_3P, 3}, {MODE_4P, 4}, {MODE_6P, 6}};
+  for (const auto& m : modes)
+    for (bool near_jump : {false, true}) {
+      Game played;
+      played.set_near_jump(near_jump);
+      played.new_game(m.mode);
+      for (int i = 0; i < 400 && !played.over(); ++i) play_tip_move(played);
+      RecordTags tags;
+      tags.blue = "Blue seat";
+      tags.player3 = "Green seat";
+      tags.player6 = "Yellow seat";
+      const std::string text = write_record(played, tags);
+      const std::string what = std::string(mode_name(m.mode)) + (near_jump ? " near" : " far");
+      EXPECT_NE(text.find(std::string("[Mode \"") + mode_name(m.mode) + "\"]"), std::string::npos) << what;
+      for (int p = 3; p <= 6; ++p) {
+        const bool written = text.find("[Player" + std::to_string(p) + " ") != std::string::npos;
+        EXPECT_EQ(written, plays_in(m.mode, p) || p == 3 || p == 6) << what << " Player" << p;
+      }
+      // "2." stands before ply group + 1.
+      const std::string second = "2. " + move_text(played.moves()[static_cast<size_t>(m.group)]);
+      EXPECT_NE(text.find(second), std::string::npos) << what << "\n" << text.substr(0, 400);
+      Game read;
+      RecordTags read_tags;
+      RecordError error;
+      ASSERT_TRUE(read_record(text, read, read_tags, error, !near_jump)) << what << ": " << error.text();
+      expect_same_history(played, read, what);
+      EXPECT_EQ(read_tags, tags) << what;
+      EXPECT_EQ(write_record(read, read_tags), text) << what;
+      if (played.over()) {
+        EXPECT_NE(text.find(std::string("[Result \"") + result_text(played.result()) + "\"]"),
+                  std::string::npos);
+      }
+    }
+}
+
+TEST(RecordModes, RefusedRecordsNameTheirLine) {
+  // 3p: a piece of player 2 next to the lower right corner, where only
+  // players 4 and 1 may stop.
+  Board b = start_board(MODE_3P);
+  int next_to = 0, corner = 0;
+  for (int c = 1; c <= NUM_CELLS && corner == 0; ++c) {
+    if (cell_zone[c] != ZONE_CENTRE) continue;
+    for (int d = 0; d < 6; ++d) {
+      const int n = cell_along(c, d, 1);
+      if (n != 0 && cell_zone[n] == player_zone[4]) {
+        next_to = c;
+        corner = n;
+        break;
+      }
+    }
+  }
+  ASSERT_NE(corner, 0);
+  b[start_cells[2][0]] = 0;
+  b[next_to] = 2;
+  const std::string corner_position = "[Position \"" + board_text(b) + " 2\"]\n";
+  const std::string into_corner = std::to_string(next_to) + "-" + std::to_string(corner);
+
+  // Player 2 a step from finishing with its ninth piece home.
+  Board near_win = start_board(MODE_3P);
+  for (int8_t c : start_cells[2]) near_win[c] = 0;
+  int from = 0, to = 0;
+  for (int8_t c : start_cells[1])
+    for (int d = 0; d < 6 && to == 0; ++d) {
+      const int n = cell_along(c, d, 1);
+      if (n != 0 && cell_zone[n] == ZONE_CENTRE) {
+        to = c;
+        from = n;
+      }
+    }
+  for (int8_t c : start_cells[1]) near_win[c] = c == to ? 0 : 2;
+  near_win[from] = 2;
+  const std::string win_position = "[Position \"" + board_text(near_win) + " 2\"]\n";
+  const std::string winning_move = std::to_string(from) + "-" + std::to_string(to);
+
+  // Legal first moves of 3p from the start, in turn order.
+  Game g;
+  g.new_game(MODE_3P);
+  std::vector<std::string> first;
+  for (int i = 0; i < 4; ++i) {
+    first.push_back(move_text(g.legal_moves()[0]));
+    ASSERT_EQ(g.play_path(g.legal_moves()[0].from, g.legal_moves()[0].path), Refusal::None);
+  }
+  const struct {
+    const char* name;
+    std::string text;
+    int line;
+    std::string message_part;
+  } cases[] = {
+      {"stop in a corner", "[Mode \"3p\"]\n" + corner_position + "\n1. " + into_corner + "\n", 4,
+       "move 1 '" + into_corner + "': not a legal destination"},
+      {"number after two plies of 3p",
+       "[Mode \"3p\"]\n\n1. " + first[0] + " " + first[1] + " 2. " + first[2] + "\n", 3,
+       "broken number '2.': a number stands only before the first move of a 3-ply group"},
+      {"number 3 for 2",
+       "[Mode \"3p\"]\n1. " + first[0] + " " + first[1] + " " + first[2] + " 3. " + first[3], 2,
+       "broken number '3.', expected '2.'"},
+      {"Result against the moves",
+       "[Mode \"3p\"]\n[Result \"green\"]\n" + win_position + "1. " + winning_move + "\n", 2,
+       "Result green contradicts the moves, which reach blue"},
+      {"Result of a player not in the game", "[Mode \"3p\"]\n[Result \"red\"]\n", 2,
+       "no result of a 3p game"},
+      {"team Result in 6p", "[Mode \"6p\"]\n[Result \"team2\"]\n", 2, "no result of a 6p game"},
+      {"Mode against the Position", "[Mode \"6p\"]\n" + corner_position, 1,
+       "Mode 6p does not match the Position, a 3p game"},
+      {"Position of 3p as 4p", "[Mode \"4p\"]\n" + corner_position, 2, "player 1 has 0 pieces"},
+  };
+  for (const auto& c : cases) {
+    Game game;
+    RecordTags tags;
+    RecordError error;
+    EXPECT_FALSE(read_record(c.text, game, tags, error, false)) << c.name;
+    EXPECT_EQ(error.line, c.line) << c.name << ": " << error.text();
+    EXPECT_NE(error.message.find(c.message_part), std::string::npos) << c.name << ": " << error.text();
+  }
+  // The win itself reads, with the winner's name.
+  Game game;
+  RecordTags tags;
+  RecordError error;
+  ASSERT_TRUE(read_record("[Mode \"3p\"]\n[Result \"blue\"]\n" + win_position + "1. " + winning_move, game,
+                          tags, error, false))
+      << error.text();
+  EXPECT_EQ(game.result(), Result::Blue);
 }
 
 // Mutated and random bytes: never a crash; a refused record leaves the game

@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/position_arg.h"
 #include "engine/engine.h"
+#include "game/game.h"
 #include "util/text.h"
 
 namespace qingshi::cli {
@@ -21,6 +22,10 @@ struct BenchPosition {
   const char* position;  // as for `search`
   int side;
   bool near_jump;
+  // 3p and 6p: the search, and how many plies less deep than --depth it goes
+  // (their nodes are counted on a line of their own).
+  const char* search = nullptr;
+  int depth_less = 0;
 };
 
 const BenchPosition POSITIONS[] = {
@@ -62,6 +67,24 @@ const BenchPosition POSITIONS[] = {
     // 2v2 middle game, near-jump rule, ply 30 of a self-played game
     {"0100011110003003110000033033010000003013000000030010000030002000400004020400000000244000000204404000000224004000220200020",
      1, true},
+    // 3p and 6p: the starts by each search, and a middle game of each by BRS
+    // (ply 30 and 48 of a game of builtin players), far-jump rule
+    {"0000000000333300000666633300000066633000000066300000000600000000000000000000000000000000000000000000000000000002222222222",
+     2, false, "brs", 5},
+    {"0000000000333300000666633300000066633000000066300000000600000000000000000000000000000000000000000000000000000002222222222",
+     2, false, "paranoid", 5},
+    {"0000000000333300000666633300000066633000000066300000000600000000000000000000000000000000000000000000000000000002222222222",
+     2, false, "maxn", 6},
+    {"1111111111333300000666633300000066633000000066300000000600000000050000000045500000004455500000044455550000044442222222222",
+     2, false, "brs", 6},
+    {"1111111111333300000666633300000066633000000066300000000600000000050000000045500000004455500000044455550000044442222222222",
+     2, false, "paranoid", 6},
+    {"1111111111333300000666633300000066633000000066300000000600000000050000000045500000004455500000044455550000044442222222222",
+     2, false, "maxn", 7},
+    {"0000002002000032060660600020000060003000026006003000006000000603060002000030000000000300000002300300000020030032000002000",
+     2, false, "brs", 7},
+    {"1111212112000010306000030301000066630003050000300003004050000103602200000400655005063465055000444056052620434440002002200",
+     2, false, "brs", 7},
 };
 
 // The 2v2 search branches more: its positions go two plies less deep.
@@ -92,6 +115,18 @@ double quantile(const std::vector<double>& v, double q) {
   return v[std::clamp<size_t>(i, 1, v.size()) - 1];
 }
 
+// Sets up `engine` for bench position `bp` on `board`: its mode and rule
+// from an empty table, its search; the mode.
+int set_up(Engine& engine, const BenchPosition& bp, const Board& board, const std::vector<KeyPair>& history) {
+  const int mode = game_mode_of(board);
+  MultiAlgorithm algorithm = MultiAlgorithm::BestReply;
+  if (bp.search) parse_multi_algorithm(bp.search, algorithm);
+  engine.set_multi_algorithm(algorithm);
+  engine.new_game(mode, bp.near_jump);
+  engine.set_game(EngineGame{mode, bp.near_jump, board, bp.side, history});
+  return mode;
+}
+
 // Timed searches of the chosen positions in turn, each from a cleared table,
 // `moves` in all: the wall time of find_move less the think time.
 int run_overrun(Engine& engine, const std::vector<int>& chosen, const std::vector<KeyPair>& history,
@@ -103,9 +138,7 @@ int run_overrun(Engine& engine, const std::vector<int>& chosen, const std::vecto
     std::string error;
     std::optional<Board> board = parse_position(bp.position, error);
     if (!board) return usage_error(error);
-    const int mode = game_mode_of(*board);
-    engine.new_game(mode, bp.near_jump);
-    engine.set_game(EngineGame{mode, bp.near_jump, *board, bp.side, history});
+    set_up(engine, bp, *board, history);
     SearchLimits limits;
     limits.time_ms = movetime;
     const auto started = std::chrono::steady_clock::now();
@@ -197,7 +230,8 @@ int run_bench(const Args& args) {
   if (movetime >= 0)
     return run_overrun(engine, chosen, game_history, static_cast<uint32_t>(movetime), static_cast<int>(moves),
                        static_cast<int>(threads));
-  uint64_t total_nodes = 0, all_threads_nodes = 0, one_v_one_nodes = 0;
+  uint64_t total_nodes = 0, all_threads_nodes = 0, one_v_one_nodes = 0, multi_nodes = 0;
+  double multi_seconds = 0;
   double search_seconds = 0;
   const auto bench_started = std::chrono::steady_clock::now();
   for (int index : chosen) {
@@ -205,32 +239,44 @@ int run_bench(const Args& args) {
     std::string error;
     std::optional<Board> board = parse_position(bp.position, error);
     if (!board) return usage_error("built-in position " + std::to_string(index) + ": " + error);
-    const int mode = game_mode_of(*board);
-    engine.new_game(mode, bp.near_jump);  // an empty table for each position
-    engine.set_game(EngineGame{mode, bp.near_jump, *board, bp.side, game_history});
+    const int mode = set_up(engine, bp, *board, game_history);  // an empty table for each position
+    const bool multi = bp.search != nullptr;
     SearchLimits limits;
-    limits.max_depth = mode == 2 ? std::max(1, static_cast<int>(depth) - TEAM_DEPTH_LESS) : static_cast<int>(depth);
+    const int less = multi ? bp.depth_less : mode == 2 ? TEAM_DEPTH_LESS : 0;
+    limits.max_depth = std::max(1, static_cast<int>(depth) - less);
     limits.infinite = true;
     const auto started = std::chrono::steady_clock::now();
     const SearchResult r = engine.go(limits);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    search_seconds += seconds;
-    total_nodes += r.nodes;
-    if (mode == 1) one_v_one_nodes += r.nodes;
-    all_threads_nodes += r.total_nodes;
-    std::printf("position %2d (%s%s, side %d, depth %d): bestmove %d %d score %d nodes %llu time %.0f ms\n", index,
-                mode == 2 ? "2v2, " : "", bp.near_jump ? "near" : "far", bp.side, limits.max_depth, r.best.from, r.best.to,
+    if (multi) {
+      multi_nodes += r.nodes;
+      multi_seconds += seconds;
+    } else {
+      search_seconds += seconds;
+      total_nodes += r.nodes;
+      if (mode == 1) one_v_one_nodes += r.nodes;
+      all_threads_nodes += r.total_nodes;
+    }
+    const std::string kind = multi ? std::string(mode_name(mode)) + " " + bp.search + ", " : mode == 2 ? "2v2, " : "";
+    std::printf("position %2d (%s%s, side %d, depth %d): bestmove %d %d score %d nodes %llu time %.0f ms", index,
+                kind.c_str(), bp.near_jump ? "near" : "far", bp.side, limits.max_depth, r.best.from, r.best.to,
                 r.score, static_cast<unsigned long long>(r.nodes), seconds * 1000);
+    if (multi) std::printf(" nps %.0f", seconds > 0 ? r.nodes / seconds : 0.0);
+    std::printf("\n");
   }
   std::printf("\n1v1 nodes searched: %llu\n", static_cast<unsigned long long>(one_v_one_nodes));
   std::printf("Nodes searched: %llu\n", static_cast<unsigned long long>(total_nodes));
+  std::printf("3p and 6p nodes searched: %llu\n", static_cast<unsigned long long>(multi_nodes));
   if (threads > 1)
     std::printf("Nodes searched by all %lld threads: %llu\n", threads,
                 static_cast<unsigned long long>(all_threads_nodes));
-  // Over the whole run, table clears included.
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - bench_started).count();
+  // Over the whole run, table clears included; the 3p and 6p searches apart.
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - bench_started).count() - multi_seconds;
   std::printf("Search time: %.0f ms\n", search_seconds * 1000);
   std::printf("Nodes/second: %.0f\n", seconds > 0 ? all_threads_nodes / seconds : 0.0);
+  if (multi_nodes > 0)
+    std::printf("3p and 6p nodes/second: %.0f (one thread)\n", multi_seconds > 0 ? multi_nodes / multi_seconds : 0.0);
   return 0;
 }
 

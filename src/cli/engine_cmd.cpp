@@ -27,6 +27,9 @@ namespace {
 static_assert(MAX_THREADS == Engine::MAX_THREADS, "the Threads option announces the engine's range");
 static_assert(MIN_SKILL_LEVEL == MIN_SKILL && MAX_SKILL_LEVEL == MAX_SKILL,
               "Skill Level announces the engine's range");
+static_assert(static_cast<int>(MultiAlgorithm::BestReply) == 0 && static_cast<int>(MultiAlgorithm::Paranoid) == 1 &&
+                  static_cast<int>(MultiAlgorithm::MaxN) == 2,
+              "the Search option's values in SEARCH_NAMES' order");
 
 class Output {
  public:
@@ -122,6 +125,8 @@ class Session {
     out_.line("option name Ponder type check default false");
     out_.line("option name Skill Level type spin default " + std::to_string(MAX_SKILL_LEVEL) + " min " +
               std::to_string(MIN_SKILL_LEVEL) + " max " + std::to_string(MAX_SKILL_LEVEL));
+    out_.line("option name Mode type combo default 1v1 var 1v1 var 2v2 var 3p var 4p var 6p");
+    out_.line("option name Search type combo default brs var brs var paranoid var maxn");
     out_.line("ccpok");
   }
 
@@ -154,6 +159,15 @@ class Session {
       case OptionId::Hash: engine_.set_hash_mb(o.value); break;  // also clears the table
       case OptionId::Ponder: break;  // `go ponder` works either way
       case OptionId::SkillLevel: engine_.set_skill(o.value); break;
+      case OptionId::Mode:
+        // A new game of the mode from its start.
+        mode_ = o.value;
+        game_ = Game();
+        game_.set_near_jump(near_jump_);
+        game_.new_game(mode_);
+        engine_.new_game(mode_, near_jump_);  // the search of the mode, with its table, before the first go
+        break;
+      case OptionId::Search: engine_.set_multi_algorithm(static_cast<MultiAlgorithm>(o.value)); break;
     }
   }
 
@@ -161,13 +175,14 @@ class Session {
     if (!idle("newgame")) return;
     game_ = Game();
     game_.set_near_jump(near_jump_);
+    game_.new_game(mode_);
     engine_.clear_table();
   }
 
   void set_position(const PositionSpec& spec) {
     if (!idle("position")) return;
     std::string why;
-    if (!build_game(spec, near_jump_, game_, why)) error(why + "; the old position is kept");
+    if (!build_game(spec, near_jump_, game_, why, mode_)) error(why + "; the old position is kept");
   }
 
   void go(const GoSpec& g) {
@@ -278,6 +293,7 @@ class Session {
   Engine engine_;
   Game game_;
   bool near_jump_ = false;
+  int mode_ = MODE_1V1;  // the Mode option: the game of `position startpos` and `newgame`
 
   std::thread thread_;
   std::mutex mutex_;  // the flags below

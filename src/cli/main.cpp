@@ -26,7 +26,8 @@ const Command COMMANDS[] = {
      "      Legal destinations of the piece on CELL, in list order, on one line.\n"
      "      --near selects the near-jump rule (far-jump is the default)."},
     {"search", run_search,
-     "search [--near] [--depth D] [--time MS] [--nodes N] [--skill N] [--ponder] [--verbose] POSITION SIDE\n"
+     "search [--near] [--mode M] [--search S] [--depth D] [--time MS] [--nodes N] [--skill N] [--ponder]\n"
+     "      [--verbose] POSITION SIDE\n"
      "      Searches the move of SIDE (depth 1-64, default 64; time in ms, default 1000;\n"
      "      no node limit by default) and prints\n"
      "      'bestmove FROM TO score S depth D nodes N time MS'. FROM 0 means no move:\n"
@@ -38,7 +39,11 @@ const Command COMMANDS[] = {
      "      --ponder thinks as on the opponent's time until stopped after MS: it\n"
      "      predicts SIDE's move, then prepares the other side's reply, printed as\n"
      "      'bestmove FROM TO reply RFROM RTO score ...' (score and depth of the reply).\n"
-     "      --verbose prints the progress texts."},
+     "      --verbose prints the progress texts. --mode 1v1|2v2|3p|4p|6p names the game\n"
+     "      (default: the players on the board, four being 2v2; 'start' is then the\n"
+     "      mode's start); in 3p, 4p and 6p 'info string NAME has already won' names\n"
+     "      the winner, and --search brs|paranoid|maxn picks the search (brs).\n"
+     "      --ponder there searches the position itself until stopped."},
     {"bench", run_bench,
      "bench [--depth D] [--threads N] [--hash MB] [--positions I,J,...] [--history N]\n"
      "      [--movetime MS [--moves N]]\n"
@@ -53,9 +58,10 @@ const Command COMMANDS[] = {
      "      200), and prints how far the searches overran the time: median, 95th\n"
      "      percentile and maximum."},
     {"result", run_result,
-     "result POSITION SIDE\n"
-     "      Prints 'result R', R red, blue, team1, team2 or none: the side that has\n"
-     "      finished (where both have, the one that is not SIDE, which moved last)."},
+     "result [--mode M] POSITION SIDE\n"
+     "      Prints 'result R', R red, blue, green, orange, purple, yellow, team1, team2\n"
+     "      or none: the player that has finished (where several have, the one that\n"
+     "      moved last, before SIDE, then the next in turn order). --mode as in search."},
     {"game", run_game,
      "game [--near] [FILE]\n"
      "      Replays the game record FILE (standard input when none or '-') and prints\n"
@@ -91,7 +97,10 @@ const Command COMMANDS[] = {
      "                          'start4 [moves P...]' or 'cells C121 side S [moves P...]'\n"
      "        --random-plies N  random openings of N plies (one a pair of games)\n"
      "        --seed S          seeds the random openings and builtin=random (1)\n"
-     "        --mode 1v1|2v2    2v2: each player plays a team   --near  near-jump rule\n"
+     "        --mode 1v1|2v2|3p|4p|6p   2v2: each player plays a team; 3p, 4p, 6p: two to\n"
+     "                          six players (--engine each), every one in every seat\n"
+     "                          over the games; wins per player with a 95% interval\n"
+     "        --near            near-jump rule\n"
      "        --concurrency N   games at a time, each with its own engine processes\n"
      "        --max-plies N     plies after the opening before adjudication (400): more\n"
      "                          pieces in the target wins, then the larger progress sum\n"
@@ -107,8 +116,9 @@ void print_help(FILE* out) {
   std::fprintf(out, "usage: qingshi-cli COMMAND [ARGS]\n\ncommands:\n");
   for (const Command& c : COMMANDS) std::fprintf(out, "  %s\n", c.usage);
   std::fprintf(out,
-               "\nPOSITION is 'start' (1v1 start layout), 'start4' (2v2 start layout) or 121\n"
-               "characters 0-4: the contents of cells 1 to 121 in order (0 empty, else the player).\n");
+               "\nPOSITION is 'start' (1v1 start layout, or that of --mode), 'start4' (2v2 start\n"
+               "layout) or 121 characters 0-6: the contents of cells 1 to 121 in order (0 empty,\n"
+               "else the player).\n");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// qingshi-cli match: games between two players, with Elo and SPRT.
+// qingshi-cli match: games between two players, with Elo and SPRT; in 3p,
+// 4p and 6p between two to six players, seats rotated.
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -58,7 +59,7 @@ bool parse_sprt(const std::vector<std::string>& words, SprtParams& p, std::strin
 
 int run_match(const Args& args) {
   MatchConfig config;
-  int players = 0;
+  std::vector<PlayerSpec> specs;
   std::string openings_path;
   long long random_plies = -1, seed = 1, ttd_depth = 0, games = -1;
   std::string mode_text = "1v1";
@@ -94,9 +95,9 @@ int run_match(const Args& args) {
     };
     long long n = 0;
     if (a == "--engine") {
-      if (players == 2) return usage_error("match takes two players (--engine twice)");
-      if (!parse_player_spec(words_after(), config.players[players], error)) return usage_error(error);
-      ++players;
+      if (specs.size() == 6) return usage_error("match takes at most six players");
+      specs.emplace_back();
+      if (!parse_player_spec(words_after(), specs.back(), error)) return usage_error(error);
     } else if (a == "--movetime") {
       if (!number(0, 0xFFFFFFFFLL, n)) return usage_error(error);
       config.limits.movetime_ms = n;
@@ -110,8 +111,7 @@ int run_match(const Args& args) {
       if (!number(1, 1 << 30, n)) return usage_error(error);
       config.timeout_ms = n;
     } else if (a == "--games") {
-      if (!number(2, 1 << 30, games)) return usage_error(error);
-      if (games % 2 != 0) return usage_error("--games must be even: each opening is played twice");
+      if (!number(1, 1 << 30, games)) return usage_error(error);
     } else if (a == "--concurrency") {
       if (!number(1, 256, n)) return usage_error(error);
       config.concurrency = static_cast<int>(n);
@@ -125,9 +125,9 @@ int run_match(const Args& args) {
     } else if (a == "--seed") {
       if (!number(0, (1LL << 62), seed)) return usage_error(error);
     } else if (a == "--mode") {
-      if (!value(mode_text)) return usage_error("--mode needs 1v1 or 2v2");
-      if (mode_text != "1v1" && mode_text != "2v2")
-        return usage_error("--mode must be 1v1 or 2v2, got " + quoted_input(mode_text));
+      if (!value(mode_text)) return usage_error("--mode needs 1v1, 2v2, 3p, 4p or 6p");
+      if (parse_mode(mode_text) == 0)
+        return usage_error("--mode must be 1v1, 2v2, 3p, 4p or 6p, got " + quoted_input(mode_text));
     } else if (a == "--near") {
       config.near_jump = true;
     } else if (a == "--sprt") {
@@ -144,35 +144,54 @@ int run_match(const Args& args) {
       return usage_error("unknown argument " + quoted_input(a) + " (see qingshi-cli --help)");
     }
   }
-  if (players != 2) return usage_error("match needs two players: --engine ... --engine ...");
-  config.mode = mode_text == "2v2" ? MODE_2V2 : MODE_1V1;
+  config.mode = parse_mode(mode_text);
+  const bool multi = config.mode != MODE_1V1 && config.mode != MODE_2V2;
+  if (!multi && specs.size() != 2) return usage_error("match needs two players: --engine ... --engine ...");
+  if (multi && specs.size() < 2)
+    return usage_error(std::string("a ") + mode_text + " match needs two to six players: --engine ... --engine ...");
+  if (!multi && games > 0 && games % 2 != 0)
+    return usage_error("--games must be even: each opening is played twice");
+  if (multi && (config.sprt || ttd_depth > 0))
+    return usage_error("--sprt and --time-to-depth are for 1v1 and 2v2 matches");
+  // Players of the same name are told apart by their place: NAME.1, NAME.2, ...
+  const std::vector<PlayerSpec> given = specs;
+  for (size_t i = 0; i < specs.size(); ++i) {
+    int same = 0, place = 0;
+    for (size_t j = 0; j < given.size(); ++j)
+      if (given[j].name == given[i].name) {
+        ++same;
+        if (j < i) ++place;
+      }
+    if (same > 1) specs[i].name += "." + std::to_string(place + 1);
+  }
+  config.players[0] = specs[0];
+  config.players[1] = specs[1];
+  config.more_players.assign(specs.begin() + 2, specs.end());
   config.seed = static_cast<uint64_t>(seed);
   if (!openings_path.empty() && random_plies >= 0) return usage_error("give --openings or --random-plies, not both");
   const bool limited = config.limits.movetime_ms >= 0 || config.limits.depth > 0 || config.limits.nodes > 0;
-  for (const PlayerSpec& p : config.players) {
+  for (const PlayerSpec& p : specs) {
     const bool own = p.movetime_ms >= 0 || p.depth > 0 || p.nodes > 0;
     if (p.builtin.empty() && !limited && !own && ttd_depth == 0)
       return usage_error("engine " + quoted_input(p.name) + " needs a limit: --movetime, --depth or --nodes");
     if (ttd_depth > 0 && !p.builtin.empty())
       return usage_error("--time-to-depth needs two engines, not the builtin " + quoted_input(p.name));
   }
-  if (config.players[0].name == config.players[1].name) {
-    config.players[0].name += ".1";
-    config.players[1].name += ".2";
-  }
 
   std::vector<Opening> openings;
   if (!openings_path.empty()) {
     if (!read_openings(openings_path, config.mode, config.near_jump, openings, error)) return usage_error(error);
   } else if (random_plies >= 0) {
-    const long long count = std::max(1LL, games / 2);  // one opening a pair of games
+    // One opening a pair of games; in 3p, 4p and 6p one for 2 * players games.
+    const long long count = std::max(1LL, games / (multi ? 2 * static_cast<long long>(specs.size()) : 2));
     for (long long k = 0; k < count; ++k)
       openings.push_back(random_opening(config.mode, config.near_jump, static_cast<int>(random_plies),
                                         static_cast<uint64_t>(seed), static_cast<int>(k)));
   } else {
     openings.push_back(start_opening(config.mode, config.near_jump));
   }
-  config.games = games > 0 ? static_cast<int>(games) : 2 * static_cast<int>(openings.size());
+  config.games = games > 0 ? static_cast<int>(games)
+                           : (multi ? 2 * static_cast<int>(specs.size()) : 2) * static_cast<int>(openings.size());
 
   // No engine outlives the match: interrupted or not, every process it
   // started ends with it, also those that left their process group.
@@ -181,6 +200,14 @@ int run_match(const Args& args) {
     const bool ok = run_time_to_depth(config, openings, static_cast<int>(ttd_depth), stdout, error);
     end_all_children();
     return ok ? 0 : usage_error(error);
+  }
+  if (multi) {
+    MultiSummary summary;
+    const bool ok = run_multi_match(config, openings, stdout, summary, error);
+    end_all_children();
+    if (!ok) return usage_error(error);
+    print_multi_summary(config, summary, stdout);
+    return 0;
   }
   MatchSummary summary;
   const bool ok = run_match(config, openings, stdout, summary, error);

@@ -67,6 +67,22 @@ bool parse_option(const std::vector<std::string_view>& w, OptionSpec& option, st
       return false;
     }
     option.value = static_cast<int>(n);
+  } else if (name == "Mode") {
+    option.id = OptionId::Mode;
+    option.value = parse_mode(value);
+    if (option.value == 0) {
+      error = "Mode must be 1v1, 2v2, 3p, 4p or 6p, got " + quoted_input(value);
+      return false;
+    }
+  } else if (name == "Search") {
+    option.id = OptionId::Search;
+    option.value = -1;
+    for (int i = 0; i < 3; ++i)
+      if (value == SEARCH_NAMES[i]) option.value = i;
+    if (option.value < 0) {
+      error = "Search must be brs, paranoid or maxn, got " + quoted_input(value);
+      return false;
+    }
   } else if (name == "Skill Level") {
     option.id = OptionId::SkillLevel;
     if (!parse_number(value, MIN_SKILL_LEVEL, MAX_SKILL_LEVEL, n)) {
@@ -76,7 +92,7 @@ bool parse_option(const std::vector<std::string_view>& w, OptionSpec& option, st
     }
     option.value = static_cast<int>(n);
   } else {
-    error = "unknown option " + quoted_input(name) + " (options: Rule, Threads, Hash, Ponder, Skill Level)";
+    error = "unknown option " + quoted_input(name) + " (options: Rule, Threads, Hash, Ponder, Mode, Search, Skill Level)";
     return false;
   }
   return true;
@@ -187,7 +203,7 @@ bool parse_position_spec(const std::vector<std::string_view>& w, PositionSpec& s
   spec = PositionSpec{};
   size_t i = 0;
   if (w.empty()) {
-    error = "position needs startpos, start4 or cells <121 characters> side <1-4>";
+    error = "position needs startpos, start4 or cells <121 characters> side <1-6>";
     return false;
   }
   if (w[0] == "startpos") {
@@ -199,12 +215,12 @@ bool parse_position_spec(const std::vector<std::string_view>& w, PositionSpec& s
   } else if (w[0] == "cells") {
     spec.base = PositionSpec::Base::Cells;
     if (w.size() < 2) {
-      error = "position cells needs 121 characters 0-4";
+      error = "position cells needs 121 characters 0-6";
       return false;
     }
     std::string_view cells = w[1];
     if (cells.size() != NUM_CELLS) {
-      error = "position cells needs 121 characters 0-4, got " + std::to_string(cells.size()) + " characters";
+      error = "position cells needs 121 characters 0-6, got " + std::to_string(cells.size()) + " characters";
       return false;
     }
     NotationFault fault;
@@ -214,11 +230,11 @@ bool parse_position_spec(const std::vector<std::string_view>& w, PositionSpec& s
     }
     uint64_t side = 0;
     if (w.size() < 4 || w[2] != "side") {
-      error = "position cells needs 'side <1-4>' after the 121 characters";
+      error = "position cells needs 'side <1-6>' after the 121 characters";
       return false;
     }
-    if (!parse_number(w[3], 1, 4, side)) {
-      error = "position side must be 1 to 4, got " + quoted_input(w[3]);
+    if (!parse_number(w[3], 1, 6, side)) {
+      error = "position side must be 1 to 6, got " + quoted_input(w[3]);
       return false;
     }
     spec.side = static_cast<int>(side);
@@ -243,18 +259,19 @@ bool parse_position_spec(const std::vector<std::string_view>& w, PositionSpec& s
   return true;
 }
 
-bool build_game(const PositionSpec& spec, bool near_jump, Game& game, std::string& error) {
+bool build_game(const PositionSpec& spec, bool near_jump, Game& game, std::string& error, int mode) {
   Game g;
   g.set_near_jump(near_jump);
   switch (spec.base) {
     case PositionSpec::Base::StartPos:
-      g.new_game(MODE_1V1);
+      g.new_game(is_mode(mode) ? mode : MODE_1V1);
       break;
     case PositionSpec::Base::Start4:
       g.new_game(MODE_2V2);
       break;
     case PositionSpec::Base::Cells:
-      if (!g.set_position(spec.board, spec.side, error)) {
+      if (!(mode == MODE_4P && g.set_position(spec.board, spec.side, MODE_4P, error)) &&
+          !g.set_position(spec.board, spec.side, error)) {
         error = "position refused: " + error;
         return false;
       }

@@ -43,7 +43,7 @@ struct PathMove {
 bool parse_path(std::string_view text, PathMove& move, std::string& error);
 std::string path_text(const PathMove& move);
 
-// `position (startpos | start4 | cells <121 chars> side <1-4>) [moves ...]`.
+// `position (startpos | start4 | cells <121 chars> side <1-6>) [moves ...]`.
 struct PositionSpec {
   enum class Base : uint8_t { StartPos, Start4, Cells };
   Base base = Base::StartPos;
@@ -55,11 +55,14 @@ struct PositionSpec {
 // Parses the words after `position` (also the lines of an openings file).
 bool parse_position_spec(const std::vector<std::string_view>& words, PositionSpec& spec, std::string& error);
 
-// Sets up `game` as `spec` describes under the jump rule `near_jump`: the
-// base position, then every move through the game model. On a refusal
-// (bad cells, a move that is not legal, a move after the end) returns false
-// with `error` naming the fault, and leaves `game` as it was.
-bool build_game(const PositionSpec& spec, bool near_jump, Game& game, std::string& error);
+// Sets up `game` as `spec` describes under the jump rule `near_jump` in
+// game `mode`: the base position (startpos: the start of `mode`; cells: the
+// mode of the pieces, four players being 4p when `mode` is 4p, else 2v2),
+// then every move through the game model. On a refusal (bad cells, a move
+// that is not legal, a move after the end) returns false with `error`
+// naming the fault, and leaves `game` as it was.
+bool build_game(const PositionSpec& spec, bool near_jump, Game& game, std::string& error,
+                int mode = MODE_1V1);
 
 // `go [ponder] (movetime MS | depth D | nodes N | infinite)...`: limits may
 // be combined; the search ends at the first one reached.
@@ -71,11 +74,16 @@ struct GoSpec {
   bool ponder = false;
 };
 
-enum class OptionId : uint8_t { Rule, Threads, Hash, Ponder, SkillLevel };
+enum class OptionId : uint8_t { Rule, Threads, Hash, Ponder, Mode, Search, SkillLevel };
 struct OptionSpec {
   OptionId id = OptionId::Rule;
-  int value = 0;  // Rule: 1 near, 0 far; Ponder: 1 true, 0 false; Threads, Hash, Skill Level: the number
+  // Rule: 1 near, 0 far; Ponder: 1 true, 0 false; Threads, Hash, Skill Level:
+  // the number; Mode: MODE_1V1 .. MODE_6P; Search: SEARCH_NAMES' index.
+  int value = 0;
 };
+
+// The values of the Search option: the multi-player search methods.
+inline constexpr const char* SEARCH_NAMES[] = {"brs", "paranoid", "maxn"};
 
 enum class CommandKind : uint8_t {
   Empty,  // a blank line: ignored

@@ -1,4 +1,4 @@
-// qingshi-cli result POSITION SIDE
+// qingshi-cli result [--mode M] POSITION SIDE
 #include <cstdio>
 
 #include "cli/commands.h"
@@ -9,17 +9,28 @@
 namespace qingshi::cli {
 
 int run_result(const Args& args) {
-  for (const std::string& a : args)
-    if (a.size() > 1 && a[0] == '-' && a[1] == '-') return usage_error("unknown option " + quoted_input(a));
-  if (args.size() != 2) return usage_error("result needs POSITION and SIDE");
+  int mode = 0;
   std::string error;
-  std::optional<Board> board = parse_position(args[0], error);
+  Args rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--mode") {
+      if (i + 1 == args.size()) return usage_error("--mode needs a value");
+      mode = parse_mode_option(args[++i], error);
+      if (mode == 0) return usage_error(error);
+    } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
+      return usage_error("unknown option " + quoted_input(a));
+    } else {
+      rest.push_back(a);
+    }
+  }
+  if (rest.size() != 2) return usage_error("result needs POSITION and SIDE");
+  std::optional<Board> board = parse_position(rest[0], error, mode);
   if (!board) return usage_error(error);
-  const int mode = game_mode_of(*board);
-  std::optional<long long> side = parse_int(args[1], 1, mode == MODE_2V2 ? 4 : 2);
-  if (!side)
-    return usage_error("side must be " + std::string(mode == MODE_2V2 ? "1 to 4" : "1 or 2") + ", got " +
-                       quoted_input(args[1]));
+  if (mode == 0) mode = game_mode_of(*board);
+  std::optional<long long> side = parse_int(rest[1], 1, 6);
+  if (!side || !plays_in(mode, static_cast<int>(*side)))
+    return usage_error("side must be " + players_text(mode) + ", got " + quoted_input(rest[1]));
   // SIDE is to move, so the player before it moved last; where both sides
   // have finished, that one wins.
   const Result r = result_of(*board, mode, player_before(mode, static_cast<int>(*side)));

@@ -1,5 +1,5 @@
-// qingshi-cli search [--near] [--depth D] [--time MS] [--nodes N] [--skill N] [--ponder] [--verbose]
-//                    POSITION SIDE
+// qingshi-cli search [--near] [--mode M] [--search brs|paranoid|maxn] [--depth D] [--time MS] [--nodes N]
+//                    [--skill N] [--ponder] [--verbose] POSITION SIDE
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include "cli/position_arg.h"
 #include "board/finish.h"
 #include "engine/engine.h"
+#include "game/game.h"
 #include "util/text.h"
 
 namespace qingshi::cli {
@@ -70,10 +71,22 @@ class StopTimer {
 int run_search(const Args& args) {
   bool near_jump = false, ponder = false, verbose = false;
   long long depth = MAX_SEARCH_DEPTH, time_ms = 1000, nodes = 0, skill = MAX_SKILL;
+  int mode = 0;
+  MultiAlgorithm algorithm = MultiAlgorithm::BestReply;
+  std::string error;
   std::vector<std::string> rest;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--near") {
+    if (a == "--mode" || a == "--search") {
+      if (i + 1 == args.size()) return usage_error(a + " needs a value");
+      const std::string& v = args[++i];
+      if (a == "--mode") {
+        mode = parse_mode_option(v, error);
+        if (mode == 0) return usage_error(error);
+      } else if (!parse_multi_algorithm(v, algorithm)) {
+        return usage_error("search must be brs, paranoid or maxn, got " + quoted_input(v));
+      }
+    } else if (a == "--near") {
       near_jump = true;
     } else if (a == "--ponder") {
       ponder = true;
@@ -108,18 +121,29 @@ int run_search(const Args& args) {
     }
   }
   if (rest.size() != 2) return usage_error("search needs POSITION and SIDE");
-  std::string error;
-  std::optional<Board> board = parse_position(rest[0], error);
+  std::optional<Board> board = parse_position(rest[0], error, mode);
   if (!board) return usage_error(error);
-  int mode = game_mode_of(*board);
-  std::optional<long long> side = parse_int(rest[1], 1, mode == 2 ? 4 : 2);
-  if (!side)
-    return usage_error("side must be " + std::string(mode == 2 ? "1 to 4" : "1 or 2") + ", got " +
-                       quoted_input(rest[1]));
+  if (mode == 0) mode = game_mode_of(*board);
+  std::optional<long long> side = parse_int(rest[1], 1, 6);
+  if (!side || !plays_in(mode, static_cast<int>(*side)))
+    return usage_error("side must be " + players_text(mode) + ", got " + quoted_input(rest[1]));
 
   Engine engine;
   engine.set_skill(static_cast<int>(skill));
+  engine.set_multi_algorithm(algorithm);
   const int me = static_cast<int>(*side);
+  const bool multi = mode != MODE_1V1 && mode != MODE_2V2;
+  if (multi) {
+    Game check;
+    if (!check.set_position(*board, me, mode, error)) return usage_error("position refused: " + error);
+    // A finished game: say who has won, and give no move.
+    const Result r = result_of(*board, mode, player_before(mode, me));
+    if (r != Result::None) {
+      std::printf("info string %s has already won\n", result_text(r));
+      std::printf("bestmove 0 0 score %d depth 0 nodes 0 time 0\n", winner_of(r) == me ? WIN_SCORE : -WIN_SCORE);
+      return 0;
+    }
+  }
   if (!engine.set_game(EngineGame{mode, near_jump, *board, me, {}}))
     return usage_error("position refused: player 1 needs 10 pieces and player 2 none or 10");
 
@@ -128,6 +152,7 @@ int run_search(const Args& args) {
     return player_finished(*board, s) && (mode != 2 || player_finished(*board, s <= 2 ? 3 - s : 7 - s));
   };
   for (int s : {me, mode == 2 ? next_player[me] : 3 - me}) {
+    if (multi) break;
     if (!has_won(s)) continue;
     if (mode == 2)
       std::printf("info string team %d has already won\n", (s + 1) / 2);

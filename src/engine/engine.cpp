@@ -54,10 +54,36 @@ Engine::Engine() : searcher_(std::make_unique<Searcher>()) {}
 Engine::~Engine() = default;
 
 KeyPair Engine::position_key(const Board& board, int side, int mode) {
+  if (is_multi(mode)) {
+    const uint64_t k = MultiSearch::position_key(board, side);
+    return {static_cast<uint32_t>(k >> 32), static_cast<uint32_t>(k)};
+  }
   return Searcher::position_key(board, side, mode);
 }
 
+MultiSearch& Engine::multi() {
+  if (!multi_) {
+    const int bits = hash_mb_ > 0 ? TranspositionTable::index_bits_for_mb(hash_mb_)
+                                  : TranspositionTable::DEFAULT_INDEX_BITS;
+    multi_ = std::make_unique<MultiSearch>(bits);
+    multi_->set_algorithm(multi_algorithm_);
+    if (stop_requested_.load(std::memory_order_relaxed)) multi_->stop();
+  }
+  return *multi_;
+}
+
 bool Engine::set_game(const EngineGame& game) {
+  if (is_multi(game.mode)) {
+    std::vector<uint64_t> keys;
+    keys.reserve(game.history.size());
+    for (const KeyPair& k : game.history) keys.push_back(uint64_t{k.a} << 32 | k.b);
+    MultiSearch& m = multi();
+    const bool fresh = game.mode != game_.mode || game.near_jump != game_.near_jump;
+    if (!m.set_game(game.board, game.mode, game.side_to_move, game.near_jump, std::move(keys))) return false;
+    if (fresh) m.clear_table();
+    game_ = game;
+    return true;
+  }
   if (!searcher_->load_position(game.board.data())) return false;
   if (game.mode != game_.mode || game.near_jump != game_.near_jump) new_game(game.mode, game.near_jump);
   searcher_->set_history(game.history);
@@ -66,8 +92,16 @@ bool Engine::set_game(const EngineGame& game) {
 }
 
 void Engine::new_game(int mode, bool near_jump) {
-  searcher_->set_game_mode(mode);
-  searcher_->set_rule(near_jump);  // also clears the table
+  if (is_multi(mode)) {
+    // Made here rather than at the first search: a new table takes a while.
+    if (multi_)
+      multi_->clear_table();
+    else
+      multi();
+  } else {
+    searcher_->set_game_mode(mode);
+    searcher_->set_rule(near_jump);  // also clears the table
+  }
   game_.mode = mode;
   game_.near_jump = near_jump;
 }
@@ -81,6 +115,8 @@ bool Engine::near_jump() const {
 }
 
 SearchResult Engine::go(const SearchLimits& limits, const SearchCallbacks& callbacks) {
+  if (is_multi(game_.mode)) return go_multi(limits, callbacks);
+  // Below full strength the 1v1 and 2v2 searches choose with noise (skill.cpp).
   if (skill_ < MAX_SKILL) return go_with_skill(limits, callbacks);
   Searcher& s = *searcher_;
   // A search that pondered leaves the predicted move on the searcher's board.
@@ -103,16 +139,74 @@ SearchResult Engine::go(const SearchLimits& limits, const SearchCallbacks& callb
   return r;
 }
 
+// A multi-player score from the mover's view on the scale of WIN_SCORE.
+static int shared_score(int score) {
+  constexpr int WON = MULTI_WIN_SCORE - 1000;
+  if (score > WON) return WIN_SCORE - (MULTI_WIN_SCORE - score);
+  if (score < -WON) return -WIN_SCORE + (MULTI_WIN_SCORE + score);
+  return score;
+}
+
+SearchResult Engine::go_multi(const SearchLimits& limits, const SearchCallbacks& callbacks) {
+  MultiSearch& m = multi();
+  MultiLimits ml;
+  ml.max_depth = std::min(limits.max_depth, MULTI_MAX_DEPTH);
+  ml.time_ms = limits.infinite || limits.ponder ? 0 : std::max<uint32_t>(limits.time_ms, 1);
+  ml.max_nodes = limits.max_nodes;
+  Move last_hint;
+  if (callbacks.info || callbacks.hint)
+    m.set_info_callback([&](const MultiResult& r) {
+      const Move best{r.best.from, r.best.to};
+      if (callbacks.info) {
+        SearchInfo info;
+        info.kind = SearchInfo::Kind::Iteration;
+        info.depth = r.depth;
+        info.score = shared_score(r.score);
+        info.move = best;
+        info.nodes = r.nodes;
+        info.time_ms = r.elapsed_ms;
+        info.nps = r.nodes * 1000 / (r.elapsed_ms > 0 ? r.elapsed_ms : 1);
+        if (best.from != 0) info.pv.push_back(best);
+        callbacks.info(info);
+      }
+      if (callbacks.hint && !(best == last_hint)) {
+        last_hint = best;
+        callbacks.hint(best);
+      }
+    });
+  const MultiResult r = m.search(ml);
+  m.set_info_callback(nullptr);
+  SearchResult out;
+  out.best = Move{r.best.from, r.best.to};
+  out.score = shared_score(r.score);
+  out.depth = r.depth > 0 ? r.depth : -1;
+  out.nodes = r.nodes;
+  out.total_nodes = r.nodes;
+  out.time_ms = r.elapsed_ms;
+  if (out.best.from != 0) out.pv.push_back(out.best);
+  return out;
+}
+
+void Engine::set_multi_algorithm(MultiAlgorithm a) {
+  multi_algorithm_ = a;
+  if (multi_) multi_->set_algorithm(a);
+}
+
 void Engine::stop() {
+  stop_requested_.store(true, std::memory_order_relaxed);
   searcher_->stop();
+  if (multi_) multi_->stop();
 }
 
 void Engine::clear_stop() {
+  stop_requested_.store(false, std::memory_order_relaxed);
   searcher_->clear_stop();
+  if (multi_) multi_->clear_stop();
 }
 
 void Engine::ponderhit(uint32_t time_ms) {
   searcher_->ponderhit(time_ms);
+  if (multi_) multi_->ponderhit(time_ms);
 }
 
 void Engine::set_threads(int n) {
@@ -121,10 +215,21 @@ void Engine::set_threads(int n) {
 
 void Engine::set_hash_mb(int mb) {
   searcher_->set_hash_mb(mb);
+  hash_mb_ = mb;
+  if (multi_) {
+    // A new table of the size; the game in force stays set.
+    multi_.reset();
+    if (is_multi(game_.mode)) {
+      std::vector<uint64_t> keys;
+      for (const KeyPair& k : game_.history) keys.push_back(uint64_t{k.a} << 32 | k.b);
+      multi().set_game(game_.board, game_.mode, game_.side_to_move, game_.near_jump, std::move(keys));
+    }
+  }
 }
 
 void Engine::clear_table() {
   searcher_->tt_clear();
+  if (multi_) multi_->clear_table();
 }
 
 void Engine::set_skill(int skill) {

@@ -2,21 +2,23 @@
 // callbacks, stop. The window, qingshi-cli search|bench|engine use only this.
 //
 // Behind it a Searcher (searcher.h, internal) holds the position, the keys,
-// the transposition table, the evaluation and the search of the game in
-// force; the facade holds the searcher of the mode in force, so that another
-// game's search can stand behind the same calls.
+// the transposition table, the evaluation and the search of the 1v1 and 2v2
+// games; a MultiSearch (search_multi.h), made on first use, searches the
+// 3p, 4p and 6p games behind the same calls.
 //
 // Several engines can live in one process. All calls happen on one thread at
 // a time, except stop() and ponderhit(), which any thread may call while go()
 // runs.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "board/cells.h"
+#include "engine/search_multi.h"
 #include "engine/search_types.h"
 #include "engine/skill.h"
 
@@ -30,7 +32,7 @@ class Searcher;
 // the side that is ahead steers clear of positions the other could repeat;
 // an empty history tests nothing.
 struct EngineGame {
-  int mode = 1;  // 1: the 1v1 game, 2: the 2v2 game
+  int mode = 1;  // MODE_1V1, MODE_2V2, MODE_3P, MODE_4P or MODE_6P
   bool near_jump = false;
   Board board{};
   int side_to_move = 2;
@@ -75,16 +77,21 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The key of `board` with `side` to move in game `mode`, for the history.
+  // The key of `board` with `side` to move in game `mode`, for the history
+  // (in 3p, 4p and 6p MultiSearch::position_key, high word in a).
   static KeyPair position_key(const Board& board, int side, int mode);
 
   // Sets the game to search. A change of mode or rule sets up the evaluation
   // and move generators of the new ones and clears the table. A board the
-  // engine cannot hold (player 1 without 10 pieces, player 2 with neither 0
-  // nor 10, a value outside 0..4, more than 16 pieces of a player) is refused
-  // and leaves the engine unchanged.
+  // engine cannot hold (1v1 and 2v2: player 1 without 10 pieces, player 2
+  // with neither 0 nor 10, a value outside 0..4, more than 16 pieces of a
+  // player; 3p, 4p and 6p: not ten pieces of each player of the mode and
+  // none of another, or a side that does not play) is refused and leaves the
+  // engine unchanged.
   bool set_game(const EngineGame& game);
-  // A new game of `mode` under the rule: its evaluation and an empty table.
+  // A new game of `mode` under the rule: its evaluation and an empty table
+  // (in 3p, 4p and 6p the multi-player search is made here when missing, so
+  // that the first search does not wait for its table).
   void new_game(int mode, bool near_jump);
   int game_mode() const;
   bool near_jump() const;
@@ -92,7 +99,10 @@ class Engine {
   // Searches the game set last within `limits` and returns the best move
   // found; see SearchResult. Whenever the side to move has a legal move, the
   // result has one: the first iteration runs to its end whatever the limits.
-  // Runs on the caller's thread.
+  // Runs on the caller's thread. In 3p, 4p and 6p: one thread; pondering
+  // searches the position itself (no predicted move) until stop() or
+  // ponderhit(); the reports are the completed iterations (pv: the move);
+  // a finished game is worth WIN_SCORE less the plies to it.
   SearchResult go(const SearchLimits& limits, const SearchCallbacks& callbacks = {});
 
   // Makes a running go() return at its next clock check; safe from any
@@ -123,10 +133,23 @@ class Engine {
   int skill() const { return skill_; }
   void set_skill_seed(uint64_t seed) { skill_rng_ = seed; }
 
+  // The search of the 3p, 4p and 6p games (Best-Reply Search by default);
+  // a change clears its table.
+  void set_multi_algorithm(MultiAlgorithm a);
+  MultiAlgorithm multi_algorithm() const { return multi_algorithm_; }
+
  private:
   SearchResult go_with_skill(const SearchLimits& limits, const SearchCallbacks& callbacks);  // skill.cpp
 
-  std::unique_ptr<Searcher> searcher_;  // the search of the mode in force
+  static bool is_multi(int mode) { return mode == MODE_3P || mode == MODE_4P || mode == MODE_6P; }
+  MultiSearch& multi();
+  SearchResult go_multi(const SearchLimits& limits, const SearchCallbacks& callbacks);
+
+  std::unique_ptr<Searcher> searcher_;  // the 1v1 and 2v2 search
+  std::unique_ptr<MultiSearch> multi_;  // the 3p, 4p and 6p search, made on first use
+  MultiAlgorithm multi_algorithm_ = MultiAlgorithm::BestReply;
+  int hash_mb_ = 0;  // 0: the default table size
+  std::atomic<bool> stop_requested_{false};
   EngineGame game_;
   int skill_ = MAX_SKILL;
   uint64_t skill_rng_ = 0;

@@ -162,6 +162,7 @@ bool MultiSearch::set_game(const Board& board, int mode, int side, bool near_jum
   std::fill(&pieces_[0][0], &pieces_[0][0] + 7 * 10, int8_t{0});
   std::fill(std::begin(sum_), std::end(sum_), 0);
   std::fill(std::begin(in_target_), std::end(in_target_), 0);
+  std::fill(std::begin(at_home_), std::end(at_home_), 0);
   std::fill(std::begin(zone_fill_), std::end(zone_fill_), 0);
   int filled[7] = {};
   key_ = 0;
@@ -171,6 +172,7 @@ bool MultiSearch::set_game(const Board& board, int mode, int side, bool near_jum
     pieces_[p][filled[p]++] = static_cast<int8_t>(c);
     sum_[p] += progress_[p][c];
     in_target_[p] += in_target_cell_[p][c];
+    at_home_[p] += cell_zone[c] == player_zone[p];
     ++zone_fill_[cell_zone[c]];
     key_ ^= keys().cell[c][p];
   }
@@ -228,6 +230,7 @@ int MultiSearch::make(const MoveRec& m) {
   pieces_[p][m.slot] = static_cast<int8_t>(t);
   sum_[p] += progress_[p][t] - progress_[p][f];
   in_target_[p] += in_target_cell_[p][t] - in_target_cell_[p][f];
+  at_home_[p] += (cell_zone[t] == player_zone[p]) - (cell_zone[f] == player_zone[p]);
   --zone_fill_[cell_zone[f]];
   ++zone_fill_[cell_zone[t]];
   key_ ^= keys().cell[f][p] ^ keys().cell[t][p];
@@ -246,6 +249,7 @@ void MultiSearch::unmake(const MoveRec& m) {
   pieces_[p][m.slot] = static_cast<int8_t>(f);
   sum_[p] -= progress_[p][t] - progress_[p][f];
   in_target_[p] -= in_target_cell_[p][t] - in_target_cell_[p][f];
+  at_home_[p] -= (cell_zone[t] == player_zone[p]) - (cell_zone[f] == player_zone[p]);
   ++zone_fill_[cell_zone[f]];
   --zone_fill_[cell_zone[t]];
   key_ ^= keys().cell[f][p] ^ keys().cell[t][p];
@@ -297,9 +301,17 @@ bool MultiSearch::out_of_time() {
   if (aborted_) return true;
   if (max_nodes_ != 0 && nodes_ >= max_nodes_) aborted_ = true;
   if ((nodes_ & 1023) != 0) return aborted_;
-  if (stop_.load(std::memory_order_relaxed) || (time_ms_ != 0 && now_ms() - start_ms_ >= time_ms_))
+  const uint32_t now = now_ms();
+  if (stop_.load(std::memory_order_relaxed) || (time_ms_ != 0 && now - start_ms_ >= time_ms_))
     aborted_ = true;
+  const uint64_t hit = hit_deadline_.load(std::memory_order_relaxed);
+  if (hit != 0 && static_cast<int32_t>(now - static_cast<uint32_t>(hit)) >= 0) aborted_ = true;
   return aborted_;
+}
+
+void MultiSearch::ponderhit(uint32_t time_ms) {
+  hit_deadline_.store((uint64_t{1} << 32) | static_cast<uint32_t>(now_ms() + time_ms),
+                      std::memory_order_relaxed);
 }
 
 // ---- Best-Reply Search -------------------------------------------------------
@@ -517,7 +529,6 @@ bool MultiSearch::search_root(int depth, MoveRec* moves, int n, MultiMove& best,
 }
 
 MultiResult MultiSearch::search(const MultiLimits& limits) {
-  stop_.store(false, std::memory_order_relaxed);
   aborted_ = false;
   nodes_ = 0;
   max_nodes_ = limits.max_nodes;

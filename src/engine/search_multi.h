@@ -83,8 +83,19 @@ class MultiSearch {
   // side to move has one.
   MultiResult search(const MultiLimits& limits);
 
-  // Ends a running search soon; it returns its best move so far.
+  // Ends a running search soon; it returns its best move so far. The
+  // request sticks until clear_stop(), so a stop that comes before search()
+  // has started still ends it (with the best move by the move order when no
+  // depth was completed).
   void stop() { stop_.store(true, std::memory_order_relaxed); }
+  // Withdraws a stop and a ponderhit; the owner calls it before search().
+  void clear_stop() {
+    stop_.store(false, std::memory_order_relaxed);
+    hit_deadline_.store(0, std::memory_order_relaxed);
+  }
+  // The running search (or the next one) ends `time_ms` from now, whatever
+  // its limits; safe from any thread.
+  void ponderhit(uint32_t time_ms);
 
   // Called after every completed depth, on the searching thread.
   void set_info_callback(std::function<void(const MultiResult&)> callback) { info_ = std::move(callback); }
@@ -110,7 +121,13 @@ class MultiSearch {
   // with it (the mover first), or 0.
   int make(const MoveRec& m);
   void unmake(const MoveRec& m);
-  bool finished(int p) const { return in_target_[p] > 0 && zone_fill_[target_zone_[p]] == 10; }
+  // Ten own pieces in the target, or the target full with some own piece
+  // once none is left at home (the targets start full of the opposite
+  // players' pieces).
+  bool finished(int p) const {
+    return in_target_[p] == 10 ||
+           (in_target_[p] > 0 && at_home_[p] == 0 && zone_fill_[target_zone_[p]] == 10);
+  }
 
   int value_of(int p) const;      // progress and last pieces
   int evaluate_for(int p) const;  // own value less the best opponent's
@@ -141,6 +158,7 @@ class MultiSearch {
   int8_t pieces_[7][10] = {};
   int sum_[7] = {};
   int in_target_[7] = {};
+  int at_home_[7] = {};  // pieces in the player's own start triangle
   int zone_fill_[7] = {};
   uint64_t key_ = 0;   // the board's part
   uint64_t salt_ = 0;  // the root player's part of the table keys
@@ -152,6 +170,7 @@ class MultiSearch {
   std::unique_ptr<MoveRec[]> move_stack_;
 
   std::atomic<bool> stop_{false};
+  std::atomic<uint64_t> hit_deadline_{0};  // 0, or 2^32 + the tick the search ends at
   bool aborted_ = false;
   uint64_t nodes_ = 0;
   uint64_t max_nodes_ = 0;

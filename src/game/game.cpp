@@ -59,6 +59,8 @@ int parse_mode(std::string_view name) {
 
 bool has_finished(const Board& board, int player) { return player_finished(board, player); }
 
+bool has_finished(const Board& board, int player, int mode) { return player_finished_in(board, player, mode); }
+
 Result result_of(const Board& board, int mode, int last_mover) {
   if (mode == MODE_2V2) {
     const bool team1 = has_finished(board, 1) && has_finished(board, 2);
@@ -70,7 +72,7 @@ Result result_of(const Board& board, int mode, int last_mover) {
   // target, so every player is looked at, the mover first.
   int p = plays_in(mode, last_mover) ? last_mover : player_after(mode, 1);
   for (int i = 0; i < player_count(mode); ++i, p = player_after(mode, p))
-    if (has_finished(board, p)) return win_of(p);
+    if (has_finished(board, p, mode)) return win_of(p);
   return Result::None;
 }
 

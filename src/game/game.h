@@ -50,9 +50,13 @@ constexpr int winner_of(Result r) {
 // every hole of the target is occupied and at least one holds its own piece
 // (blocking the target does not stop a player from finishing).
 bool has_finished(const Board& board, int player);
+// The same in game `mode`: in 3p, 4p and 6p a full target that does not hold
+// ten own pieces finishes only once the player has left its start triangle
+// (the targets start full of the opposite players' pieces).
+bool has_finished(const Board& board, int player, int mode);
 
 // The result of a position in `mode` after `last_mover` moved: in 1v1, 3p,
-// 4p and 6p the player that has finished wins (the last mover when it has,
+// 4p and 6p the player that has finished (has_finished in `mode`) wins (the last mover when it has,
 // else the first that has in turn order after it: a move into one's own
 // start triangle can complete another's blocked target); 2v2, the team whose
 // two players have both finished (the last mover's team when both teams

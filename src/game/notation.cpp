@@ -59,16 +59,16 @@ std::string NotationFault::message() const {
     case NotationError::FreeMoveRefused:
       return move + "free moves (FROM~TO) are not taken here";
     case NotationError::PositionLength:
-      return "a position is 'start', 'start4' or 121 characters 0-4, got " + std::to_string(position) +
+      return "a position is 'start', 'start4' or 121 characters 0-6, got " + std::to_string(position) +
              " characters";
     case NotationError::PositionCharacter:
       return "position character " + std::to_string(position) + " is " + quoted_input(piece) +
-             ", expected 0-4";
+             ", expected 0-6";
     case NotationError::NoSide:
       return "position " + quoted_input(text) +
              " lacks the side to move: expected \"<121 characters> <side>\"";
     case NotationError::BadSide:
-      return "position side " + quoted_input(piece) + " is not a player 1 to 4";
+      return "position side " + quoted_input(piece) + " is not a player 1 to 6";
   }
   return "";
 }
@@ -159,7 +159,7 @@ bool parse_board(std::string_view text, Board& board, NotationFault& fault) {
   Board b{};
   for (int i = 0; i < NUM_CELLS; ++i) {
     const char ch = text[static_cast<size_t>(i)];
-    if (ch < '0' || ch > '4')
+    if (ch < '0' || ch > '6')
       return fail(fault, NotationError::PositionCharacter, text, text.substr(i, 1), i + 1);
     b[i + 1] = static_cast<int8_t>(ch - '0');
   }
@@ -191,11 +191,11 @@ bool parse_position_text(std::string_view text, Board& board, int& side, Notatio
     }
   if (blank < whole.size()) {
     const std::string_view side_text = whole.substr(blank + 1);
-    if (side_text.size() != 1 || side_text[0] < '1' || side_text[0] > '4')
+    if (side_text.size() != 1 || side_text[0] < '1' || side_text[0] > '6')
       return fail(fault, NotationError::BadSide, whole, side_text, 0);
     s = side_text[0] - '0';
     cells = trimmed(whole.substr(0, blank));
-  } else if (default_side < 1 || default_side > 4) {
+  } else if (default_side < 1 || default_side > 6) {
     return fail(fault, NotationError::NoSide, whole, "", 0);
   }
   Board b{};

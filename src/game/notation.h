@@ -5,7 +5,7 @@
 //   pass         the side to move passes
 //   61~80        a free move of edit mode: the piece on 61 to the empty hole 80
 //   <121 characters> <side>
-//                a position: cells 1..121 as '0'..'4', then the side to move;
+//                a position: cells 1..121 as '0'..'6', then the side to move;
 //                "start" and "start4" name the start layouts
 //
 // A refusal is data (a code, the text, the offending piece and where it is),
@@ -31,9 +31,9 @@ enum class NotationError : uint8_t {
   BadFreeMove,        // FROM~TO with a side missing or not a hole
   FreeMoveRefused,    // a free move where only moves by the rules are read
   PositionLength,     // neither start, start4 nor 121 characters
-  PositionCharacter,  // a character other than '0'..'4'
+  PositionCharacter,  // a character other than '0'..'6'
   NoSide,             // the side to move is missing
-  BadSide,            // the side to move is not 1 to 4
+  BadSide,            // the side to move is not 1 to 6
 };
 
 struct NotationFault {
@@ -61,11 +61,11 @@ Refusal play_move(Game& game, const GameMove& move);
 
 // ---- Positions -------------------------------------------------------------------
 
-// The 121-character text of a board: cells 1..121 as '0'..'4'.
+// The 121-character text of a board: cells 1..121 as '0'..'6'.
 std::string board_text(const Board& board);
 
 // Reads "start" (1v1 start layout), "start4" (2v2 start layout) or 121
-// characters '0'..'4'. Only the characters are checked, not the pieces (the
+// characters '0'..'6'. Only the characters are checked, not the pieces (the
 // game model's set_position does). On a fault returns false, sets `fault`
 // and leaves `board` as it was.
 bool parse_board(std::string_view text, Board& board, NotationFault& fault);
@@ -76,7 +76,7 @@ bool parse_board_text(std::string_view text, Board& board, std::string& error);
 std::string position_text(const Board& board, int side);
 
 // Reads a board and the side to move after blanks: "<board> <side>", blanks
-// around the whole allowed. When `default_side` is 1..4 the side may be left
+// around the whole allowed. When `default_side` is 1..6 the side may be left
 // out and is then `default_side`; with 0 it must be given.
 bool parse_position_text(std::string_view text, Board& board, int& side, NotationFault& fault,
                          int default_side = 0);

@@ -54,10 +54,11 @@ std::string comment_text(std::string_view text) {
   return out;
 }
 
-const char* mode_text(int mode) { return mode == MODE_2V2 ? "2v2" : "1v1"; }
+const char* mode_text(int mode) { return mode_name(mode); }
 
+// A player's win in the modes it plays in alone, a team's in 2v2.
 bool result_fits_mode(Result r, int mode) {
-  if (r == Result::Red || r == Result::Blue) return mode == MODE_1V1;
+  if (const int p = winner_of(r)) return mode != MODE_2V2 && plays_in(mode, p);
   if (r == Result::Team1 || r == Result::Team2) return mode == MODE_2V2;
   return true;
 }
@@ -76,9 +77,24 @@ struct Tag {
   int line;
 };
 
-enum class TagName { Event, Site, Date, Round, Red, Blue, Player3, Player4, Rule, Mode, Result, Position };
+enum class TagName {
+  Event,
+  Site,
+  Date,
+  Round,
+  Red,
+  Blue,
+  Player3,
+  Player4,
+  Player5,
+  Player6,
+  Rule,
+  Mode,
+  Result,
+  Position
+};
 
-constexpr std::array<std::pair<const char*, TagName>, 12> TAG_NAMES = {{
+constexpr std::array<std::pair<const char*, TagName>, 14> TAG_NAMES = {{
     {"Event", TagName::Event},
     {"Site", TagName::Site},
     {"Date", TagName::Date},
@@ -87,6 +103,8 @@ constexpr std::array<std::pair<const char*, TagName>, 12> TAG_NAMES = {{
     {"Blue", TagName::Blue},
     {"Player3", TagName::Player3},
     {"Player4", TagName::Player4},
+    {"Player5", TagName::Player5},
+    {"Player6", TagName::Player6},
     {"Rule", TagName::Rule},
     {"Mode", TagName::Mode},
     {"Result", TagName::Result},
@@ -216,7 +234,7 @@ class Replay {
   Replay(Game& game, RecordTags& tags, RecordError& error) : game_(game), tags_(tags), error_(error) {}
 
   bool run(const std::vector<Token>& tokens) {
-    group_ = game_.mode() == MODE_2V2 ? 4 : 2;
+    group_ = player_count(game_.mode());
     for (const Token& t : tokens) {
       std::string_view text = t.text;
       if (t.comment) {
@@ -358,19 +376,23 @@ bool take_tags(const std::vector<Tag>& tags, RecordTags& out, GameTags& game_tag
       case TagName::Blue: out.blue = tag.value; break;
       case TagName::Player3: out.player3 = tag.value; break;
       case TagName::Player4: out.player4 = tag.value; break;
+      case TagName::Player5: out.player5 = tag.value; break;
+      case TagName::Player6: out.player6 = tag.value; break;
       case TagName::Rule:
         if (v != "far" && v != "near") return fail("unknown Rule value " + quoted(v) + ", expected far or near");
         game_tags.near_jump = v == "near";
         break;
       case TagName::Mode:
-        if (v != "1v1" && v != "2v2") return fail("unknown Mode value " + quoted(v) + ", expected 1v1 or 2v2");
-        game_tags.mode = v == "2v2" ? MODE_2V2 : MODE_1V1;
+        if (parse_mode(v) == 0)
+          return fail("unknown Mode value " + quoted(v) + ", expected 1v1, 2v2, 3p, 4p or 6p");
+        game_tags.mode = parse_mode(v);
         game_tags.mode_line = tag.line;
         break;
       case TagName::Result: {
         Result r;
         if (!parse_result_text(v, r))
-          return fail("unknown Result value " + quoted(v) + ", expected red, blue, team1, team2, draw or *");
+          return fail("unknown Result value " + quoted(v) +
+                      ", expected red, blue, green, orange, purple, yellow, team1, team2, draw or *");
         game_tags.result = r;
         game_tags.result_line = tag.line;
         break;
@@ -400,7 +422,8 @@ bool is_move_glyph(std::string_view text) {
 }
 
 bool parse_result_text(std::string_view text, Result& result) {
-  for (Result r : {Result::None, Result::Red, Result::Blue, Result::Team1, Result::Team2, Result::Draw})
+  for (Result r : {Result::None, Result::Red, Result::Blue, Result::Green, Result::Orange, Result::Purple,
+                   Result::Yellow, Result::Team1, Result::Team2, Result::Draw})
     if (text == result_text(r)) {
       result = r;
       return true;
@@ -428,8 +451,10 @@ std::string write_record(const Game& game, const RecordTags& tags) {
   if (!tags.round.empty()) tag("Round", tags.round);
   tag("Red", tags.red);
   tag("Blue", tags.blue);
-  if (mode == MODE_2V2 || !tags.player3.empty()) tag("Player3", tags.player3);
-  if (mode == MODE_2V2 || !tags.player4.empty()) tag("Player4", tags.player4);
+  const std::string* others[] = {&tags.player3, &tags.player4, &tags.player5, &tags.player6};
+  const char* other_names[] = {"Player3", "Player4", "Player5", "Player6"};
+  for (int p = 3; p <= 6; ++p)
+    if (plays_in(mode, p) || !others[p - 3]->empty()) tag(other_names[p - 3], *others[p - 3]);
   tag("Rule", game.near_jump() ? "near" : "far");
   tag("Mode", mode_text(mode));
   tag("Result", result_text(result));
@@ -439,7 +464,7 @@ std::string write_record(const Game& game, const RecordTags& tags) {
   if (!tags.comment.empty()) out += "{" + comment_text(tags.comment) + "}\n";
 
   // The moves, wrapped; a group's number stays with its first move.
-  const int group = mode == MODE_2V2 ? 4 : 2;
+  const int group = player_count(mode);
   size_t line_length = 0;
   for (int k = 0; k < end; ++k) {
     std::string item;
@@ -487,7 +512,9 @@ bool read_record(std::string_view text, Game& out, RecordTags& tags, RecordError
   const int mode = game_tags.mode.value_or(MODE_1V1);
   if (game_tags.position) {
     std::string why;
-    if (!game.set_position(game_tags.position->first, game_tags.position->second, why)) {
+    // The pieces name the mode; a Mode tag of 4p makes four players 4p.
+    const int asked = game_tags.mode == MODE_4P ? MODE_4P : 0;
+    if (!game.set_position(game_tags.position->first, game_tags.position->second, asked, why)) {
       error = {game_tags.position_line, "Position: " + why};
       return false;
     }

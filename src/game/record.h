@@ -3,10 +3,11 @@
 //   [Event "Club evening"]
 //   [Date "2025.03.14"]
 //   [Red "Computer"]
-//   [Blue "Li Wei"]
+//   [Blue "Li Wei"]     players 1 and 2; Player3 .. Player6 for the others
 //   [Rule "far"]
-//   [Mode "1v1"]
-//   [Result "*"]
+//   [Mode "1v1"]        1v1, 2v2, 3p, 4p or 6p
+//   [Result "*"]        red, blue, green, orange, purple, yellow (players 1..6),
+//                       team1, team2, draw or *
 //
 //   1. 116-103 8-17 2. 120-102-86 {a comment} pass 3. 61~80
 //
@@ -14,8 +15,9 @@
 // value); Position ("<121 characters> <side>") is there when the game did
 // not start from the start layout. Then the moves, each as its path of holes
 // (`from-hole-...-to`), `pass` for a pass and `from~to` for a free move of
-// edit mode. A number `N.` starts each group of plies, 2 in 1v1 and 4 in 2v2,
-// counted from the record's first move; numbers may be left out, but one that
+// edit mode. A number `N.` starts each group of plies, one turn of every
+// player of the mode (2 in 1v1, 3 in 3p, 4 in 2v2 and 4p, 6 in 6p), counted
+// from the record's first move; numbers may be left out, but one that
 // is there must be the right number in the right place. A move may carry a
 // glyph right after it (`!`, `?`, `!!`, `??`, `!?`, `?!`, as `61-80??` or
 // `61-80 ??`). Comments in braces, which may span lines, belong to the move
@@ -55,8 +57,11 @@ struct RecordTags {
   std::string round;  // written when not empty
   std::string red = "?";
   std::string blue = "?";
-  std::string player3;  // players 3 and 4 of the 2v2 game; written in 2v2 or when not empty
+  // Players 3 to 6; each written when it plays in the mode or is not empty.
+  std::string player3;
   std::string player4;
+  std::string player5;
+  std::string player6;
   // A result that the record gives where its moves reach none (an
   // adjudicated game). Written when the moves reach no result; a result the
   // moves reach is always written as it is.

@@ -157,6 +157,11 @@ uint64_t next_random(uint64_t& state) {
 }
 
 int progress_of(int mode, bool near_jump, int player, int cell) {
+  if (mode != MODE_1V1 && mode != MODE_2V2) {
+    // Turned by the player's zone: rotate60 turns clockwise.
+    for (int t = 0; t < player_zone[player]; ++t) cell = rotate60[cell];
+    return base_progress(MODE_1V1, near_jump)[cell];
+  }
   const CellTable& base = base_progress(mode, near_jump);
   switch (player) {
     case 1: return base[cell];
@@ -211,7 +216,7 @@ FromTo first_move(const Game& game) {
   const int side = game.side_to_move();
   const int mode = game.mode();
   const bool near = game.near_jump();
-  int cells[16], keys[16], count = 0;
+  int cells[16], keys[16], count = 0;  // at most 10 pieces in 3p, 4p and 6p
   for (int c = 1; c <= NUM_CELLS && count < 16; ++c)
     if (board[c] == side) {
       cells[count] = c;
@@ -242,6 +247,7 @@ FromTo first_move(const Game& game) {
 std::string position_command(const Game& game) {
   std::string out = "position ";
   if (game.from_start_layout()) {
+    // startpos: the start of the mode the engine was given (setoption Mode).
     out += game.mode() == MODE_2V2 ? "start4" : "startpos";
   } else {
     out += "cells " + board_text(game.board_at(0)) + " side " + std::to_string(game.side_at(0));

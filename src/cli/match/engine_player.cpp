@@ -47,6 +47,10 @@ class EnginePlayer : public Player {
       send(std::string("setoption name Rule value ") + (near_jump ? "near" : "far"));
       rule_ = near_jump;
     }
+    if (mode_ != MODE_1V1 && mode_ != MODE_2V2 && sent_mode_ != mode_) {
+      send(std::string("setoption name Mode value ") + mode_name(mode_));
+      sent_mode_ = mode_;
+    }
     send("newgame");
     send("isready");
     if (!wait_for("readyok", HANDSHAKE_MS, error)) {
@@ -109,6 +113,8 @@ class EnginePlayer : public Player {
     }
   }
 
+  void set_mode(int mode) override { mode_ = mode; }
+
   void shut_down() override {
     if (!process_.running()) return;
     send("quit");
@@ -118,6 +124,7 @@ class EnginePlayer : public Player {
  private:
   bool start(std::string& error) {
     rule_.reset();
+    sent_mode_.reset();
     if (!process_.start(spec_.argv, error)) return false;
     send("ccp");
     if (!wait_for("ccpok", HANDSHAKE_MS, error)) {
@@ -166,11 +173,14 @@ class EnginePlayer : public Player {
   void restart_next_time() {
     process_.kill();
     rule_.reset();
+    sent_mode_.reset();
   }
 
   PlayerSpec spec_;
   ChildProcess process_;
   std::optional<bool> rule_;  // the Rule the engine has, when known
+  int mode_ = MODE_1V1;
+  std::optional<int> sent_mode_;  // the Mode the engine was given, when known
 };
 
 }  // namespace

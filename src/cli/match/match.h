@@ -18,6 +18,9 @@ namespace qingshi::cli {
 
 struct MatchConfig {
   PlayerSpec players[2];  // A and B; results are A's
+  // 3p, 4p and 6p: the engines after A and B (up to six in all), every one
+  // in every seat over the games.
+  std::vector<PlayerSpec> more_players;
   int mode = MODE_1V1;
   bool near_jump = false;
   MoveLimits limits;          // the match's; a player's own limits win
@@ -89,6 +92,50 @@ bool run_match(const MatchConfig& config, const std::vector<Opening>& openings, 
 
 // Prints the W/D/L, score, Elo with its interval, SPRT and endings.
 void print_summary(const MatchConfig& config, const MatchSummary& summary, FILE* out);
+
+// ---- 3p, 4p and 6p -------------------------------------------------------------
+
+// The engines of a 3p, 4p or 6p match in order: A, B, then more_players.
+std::vector<PlayerSpec> match_players(const MatchConfig& config);
+
+// The engine (index in match_players) in seat `seat` (0: the first player
+// of the mode's turn order) of game `index`, with `engines` engines: game
+// k*b + r of block b turns the seats by r, and every other block runs the
+// engines the other way round, so that each engine sits in each seat once
+// in every `engines` games and three engines meet in all six seatings.
+int seated_engine(int index, int seat, int engines);
+
+// How each engine of a 3p, 4p or 6p match fared.
+struct EngineTally {
+  uint64_t games = 0;  // games it sat in
+  uint64_t wins = 0;
+  uint64_t draws = 0;
+  PlayerTotals totals;
+};
+
+struct MultiSummary {
+  std::vector<EngineTally> engines;
+  uint64_t games = 0;
+  uint64_t endings[ENDING_KINDS]{};
+  uint64_t game_plies = 0;
+};
+
+// A 95% Wilson score interval of `wins` in `games`, as fractions.
+void wilson_interval(uint64_t wins, uint64_t games, double& lower, double& upper);
+
+// The adjudication of a 3p, 4p or 6p game at the move cap: the player with
+// the most pieces in its target wins, then the larger progress sum, else a
+// draw; `out` (0: none) leaves a forfeiting player out.
+Result adjudicate_players(const Game& game, int out, std::string& reason);
+
+// Plays a 3p, 4p or 6p match: games from `openings` (each for 2 * engines
+// games, cycled), the engines seated by seated_engine. Prints a line per
+// game unless quiet; false with `error` as run_match.
+bool run_multi_match(const MatchConfig& config, const std::vector<Opening>& openings, FILE* out,
+                     MultiSummary& summary, std::string& error);
+
+// Each engine's wins with their 95% interval, the draws, the endings.
+void print_multi_summary(const MatchConfig& config, const MultiSummary& summary, FILE* out);
 
 // Time to depth: every engine player searches every opening position to
 // `depth` from a fresh game; prints each time and the ratio of B's total

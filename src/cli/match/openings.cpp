@@ -30,13 +30,12 @@ bool read_openings(const std::string& path, int mode, bool near_jump, std::vecto
     const std::string where = quoted_path(path) + " line " + std::to_string(number) + ": ";
     PositionSpec spec;
     Opening opening;
-    if (!parse_position_spec(words, spec, error) || !build_game(spec, near_jump, opening.game, error)) {
+    if (!parse_position_spec(words, spec, error) || !build_game(spec, near_jump, opening.game, error, mode)) {
       error = where + error;
       return false;
     }
     if (opening.game.mode() != mode) {
-      error = where + "a " + (opening.game.mode() == MODE_2V2 ? "2v2" : "1v1") + " position in a " +
-              (mode == MODE_2V2 ? "2v2" : "1v1") + " match";
+      error = where + "a " + mode_name(opening.game.mode()) + " position in a " + mode_name(mode) + " match";
       return false;
     }
     if (opening.game.over()) {

@@ -65,6 +65,9 @@ class Player {
   // Seeds a player that draws random numbers; the match gives every game
   // its own seed.
   virtual void set_seed(uint64_t) {}
+  // The mode of the next games: an engine of a 3p, 4p or 6p match gets
+  // `setoption name Mode` before its next game.
+  virtual void set_mode(int) {}
 
  protected:
   std::string name_;
@@ -90,7 +93,8 @@ int count_moves(const Game& game);
 uint64_t next_random(uint64_t& state);
 
 // The worth of `cell` to `player` under the mode and rule: the base
-// progress table seen from the player's start triangle.
+// progress table seen from the player's start triangle (in 3p, 4p and 6p the
+// 1v1 table turned to the player's corner).
 int progress_of(int mode, bool near_jump, int player, int cell);
 
 }  // namespace qingshi::cli

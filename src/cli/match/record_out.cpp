@@ -53,6 +53,22 @@ void RecordOut::write(const GameOutcome& o, const MatchConfig& config, const std
     tags.blue = first;
     tags.red = second;
   }
+  save(o, tags);
+}
+
+void RecordOut::write_players(const GameOutcome& o, const std::string& event, const std::string (&names)[7]) {
+  if (dir_.empty()) return;
+  RecordTags tags;
+  tags.event = event;
+  tags.date = date_;
+  tags.round = std::to_string(o.index + 1);
+  std::string* tag_of[7] = {nullptr, &tags.red, &tags.blue, &tags.player3, &tags.player4, &tags.player5, &tags.player6};
+  for (int p = 1; p <= 6; ++p)
+    if (!names[p].empty()) *tag_of[p] = names[p];
+  save(o, tags);
+}
+
+void RecordOut::save(const GameOutcome& o, RecordTags& tags) {
   if (o.game.result() == Result::None) tags.result = o.result;
   std::string text = write_record(o.game, tags);
   // How it ended, as a comment; braces in it would end the comment early.

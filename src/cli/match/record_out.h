@@ -5,6 +5,10 @@
 
 #include <string>
 
+namespace qingshi {
+struct RecordTags;
+}
+
 namespace qingshi::cli {
 
 struct GameOutcome;
@@ -21,6 +25,9 @@ class RecordOut {
   // team 1 and player 1 / team 2. A failed write is remembered.
   void write(const GameOutcome& game, const MatchConfig& config, const std::string& first,
              const std::string& second);
+  // The same for the 3p, 4p and 6p games: names[p] plays player p, under
+  // the Event `event`.
+  void write_players(const GameOutcome& game, const std::string& event, const std::string (&names)[7]);
   // False with `error` set when a write failed.
   bool close(std::string& error);
 
@@ -28,6 +35,9 @@ class RecordOut {
   static std::string file_of(const std::string& dir, int index);
 
  private:
+  // Writes the record of `game` with `tags` (the result added).
+  void save(const GameOutcome& game, RecordTags& tags);
+
   std::string dir_;
   std::string date_;
   std::string failure_;
