@@ -6,6 +6,7 @@
 // the position after a move; the controller decides.
 #pragma once
 
+#include <QMap>
 #include <QStringList>
 #include <QTableWidget>
 #include <vector>
@@ -44,6 +45,13 @@ class MoveListPanel : public QTableWidget {
   // A line as one text, as move_list_lines gives it.
   QString line(int row) const;
 
+  // A note shown after the move that leads to `ply` (an analysis's glyph and
+  // score); empty takes it off. Notes stay until cleared, also when the
+  // lines are rebuilt.
+  void set_note(int ply, const QString& note);
+  QString note(int ply) const { return notes_.value(ply); }
+  void clear_notes();
+
  signals:
   void plyChosen(int ply);
 
@@ -53,12 +61,15 @@ class MoveListPanel : public QTableWidget {
 
  private:
   void rebuild(const Game& game);
+  // The text and tooltip of the move cell of `ply`, with its note.
+  void show_note(int ply);
 
   int group_ = 2;  // plies a line
   std::vector<GameMove> shown_moves_;
   Board shown_start_{};
   int shown_start_side_ = 0;
   int shown_ply_ = -1;
+  QMap<int, QString> notes_;  // by ply
 };
 
 }  // namespace qingshi::ui

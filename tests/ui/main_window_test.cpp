@@ -389,7 +389,8 @@ class MainWindowTest : public WindowFixture {
     auto menu = [&](const char* name) { return child<QMenu>(*w, name); };
     QCOMPARE(action_names(menu("gameMenu")->actions()),
              QStringList({"newGameAction", "newGame1v1Action", "newGame2v2Action", "-", "openAction", "saveAction", "-", "copyPositionAction", "pastePositionAction",
-                          "-", "undoAction", "redoAction", "-", "stopAction", "passItem", "hintAction", "-", "exitAction"}));
+                          "-", "undoAction", "redoAction", "-", "stopAction", "passItem", "hintAction", "-", "analyseAction", "coachAction",
+                          "-", "exitAction"}));
     QCOMPARE(action_names(menu("settingsMenu")->actions()),
              QStringList({"computerRedAction", "computerBlueAction", "computerBothAction", "-", "miLevel", "thinkTimeAction", "-", "ponderAction", "nearJumpAction", "-",
                           "editModeAction", "-", "miLanguage"}));
