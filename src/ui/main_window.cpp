@@ -331,7 +331,7 @@ void MainWindow::create_menus() {
   game_menu_->addSeparator();
   game_menu_->addActions({stop_action_, pass_item_, hint_action_});
   game_menu_->addSeparator();
-  game_menu_->addActions({analyse_action_, coach_action_});
+  game_menu_->addAction(analyse_action_);
   game_menu_->addSeparator();
   game_menu_->addAction(exit_action_);
 
@@ -349,6 +349,7 @@ void MainWindow::create_menus() {
   settings_menu_->addActions({ponder_action_, near_jump_action_});
   settings_menu_->addSeparator();
   settings_menu_->addAction(edit_mode_action_);
+  settings_menu_->addAction(coach_action_);
   // The language: 跟随系统, 中文 or English, applied at once.
   settings_menu_->addSeparator();
   language_menu_ = new LanguageMenu(this);
