@@ -27,6 +27,10 @@
         <translation>Cancel the analysis</translation>
     </message>
     <message>
+        <source>最佳 %1</source>
+        <translation>best %1</translation>
+    </message>
+    <message>
         <source>这步有更好的走法：%1。可以悔棋再走。</source>
         <translation>There was a better move: %1. You may undo and play again.</translation>
     </message>

@@ -161,7 +161,10 @@ void AnalysisView::analysis_ended() {
 void AnalysisView::ply_analysed(const PlyAnalysis& ply) {
   results_[ply.ply] = ply;
   graph_->add_ply(ply);
-  move_list_.set_note(ply.ply + 1, note_of(ply));
+  const QString best = ply.analysed && !ply.played_best
+                           ? tr("最佳 %1").arg(QString::fromStdString(move_text(ply.best)))
+                           : QString();
+  move_list_.set_note(ply.ply + 1, note_of(ply), best);
   if (ply.ply + 1 == controller_.game().ply()) show_best_path();
 }
 

@@ -139,11 +139,11 @@ void MoveListPanel::rebuild(const Game& game) {
   }
 }
 
-void MoveListPanel::set_note(int ply, const QString& note) {
+void MoveListPanel::set_note(int ply, const QString& note, const QString& tip) {
   if (note.isEmpty())
     notes_.remove(ply);
   else
-    notes_[ply] = note;
+    notes_[ply] = {note, tip};
   show_note(ply);
 }
 
@@ -159,9 +159,9 @@ void MoveListPanel::show_note(int ply) {
   QTableWidgetItem* it = item(c.y(), c.x());
   if (!it) return;
   const QString move = move_cell_text(shown_moves_[static_cast<size_t>(ply) - 1]);
-  const QString note = notes_.value(ply);
+  const auto [note, tip] = notes_.value(ply);
   it->setText(note.isEmpty() ? move : move + " " + note);
-  it->setToolTip(it->text());
+  it->setToolTip(tip.isEmpty() ? it->text() : it->text() + "  " + tip);
 }
 
 void MoveListPanel::changeEvent(QEvent* event) {

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QStringList>
 #include <QTableWidget>
+#include <utility>
 #include <vector>
 
 #include "game/game.h"
@@ -46,10 +47,10 @@ class MoveListPanel : public QTableWidget {
   QString line(int row) const;
 
   // A note shown after the move that leads to `ply` (an analysis's glyph and
-  // score); empty takes it off. Notes stay until cleared, also when the
-  // lines are rebuilt.
-  void set_note(int ply, const QString& note);
-  QString note(int ply) const { return notes_.value(ply); }
+  // score), and a longer text for its tooltip; empty takes it off. Notes stay
+  // until cleared, also when the lines are rebuilt.
+  void set_note(int ply, const QString& note, const QString& tip = {});
+  QString note(int ply) const { return notes_.value(ply).first; }
   void clear_notes();
 
  signals:
@@ -69,7 +70,7 @@ class MoveListPanel : public QTableWidget {
   Board shown_start_{};
   int shown_start_side_ = 0;
   int shown_ply_ = -1;
-  QMap<int, QString> notes_;  // by ply
+  QMap<int, std::pair<QString, QString>> notes_;  // note and tip by ply
 };
 
 }  // namespace qingshi::ui

@@ -119,6 +119,11 @@ class AnalysisWindowTest : public WindowFixture {
     QCOMPARE(results.at(BLUNDER).mark, MoveMark::Blunder);
     QVERIFY(move_list()->note(BLUNDER + 1).startsWith("?? "));
     QVERIFY(move_list()->line(7).contains("69-114 ?? "));
+    const QPoint blunder_cell = move_list()->cell_of(BLUNDER + 1);
+    QVERIFY(move_list()
+                ->item(blunder_cell.y(), blunder_cell.x())
+                ->toolTip()
+                .endsWith("最佳 " + QString::fromStdString(move_text(results.at(BLUNDER).best))));
     for (const auto& [ply, a] : results)
       if (a.mark == MoveMark::None) QVERIFY(!move_list()->note(ply + 1).startsWith("?"));
 
