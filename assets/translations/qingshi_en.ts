@@ -13,6 +13,29 @@
     </message>
 </context>
 <context>
+    <name>qingshi::ui::AnalysisView</name>
+    <message>
+        <source>分析 %v/%m</source>
+        <translation>Analysis %v/%m</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>取消分析</source>
+        <translation>Cancel the analysis</translation>
+    </message>
+    <message>
+        <source>最佳 %1</source>
+        <translation>best %1</translation>
+    </message>
+    <message>
+        <source>这步有更好的走法：%1。可以悔棋再走。</source>
+        <translation>There was a better move: %1. You may undo and play again.</translation>
+    </message>
+</context>
+<context>
     <name>qingshi::ui::GameTexts</name>
     <message>
         <source>红方</source>
@@ -521,6 +544,22 @@
     <message>
         <source>选择模式和座位，开始新游戏</source>
         <translation>Choose the mode and the seats and start a new game</translation>
+    </message>
+    <message>
+        <source>分析棋局</source>
+        <translation>Analyse Game</translation>
+    </message>
+    <message>
+        <source>电脑在后台给每一步打分，标出失误</source>
+        <translation>The computer scores every move in the background and marks the mistakes</translation>
+    </message>
+    <message>
+        <source>教练模式</source>
+        <translation>Coach</translation>
+    </message>
+    <message>
+        <source>电脑检查你的每一步，指出更好的走法</source>
+        <translation>The computer checks each of your moves and shows a better one</translation>
     </message>
 </context>
 <context>

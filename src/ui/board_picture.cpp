@@ -173,6 +173,26 @@ QImage render_board(const BoardState& state, const PiecePictures& imgs, QSize si
   // Pieces, drawn with the pen width the holes or markers left.
   for (int i = 1; i <= NUM_CELLS; ++i) draw_piece(p, i, state, imgs, sc);
 
+  // The better move of an analysed ply: dashed in its own colour, over the
+  // pieces, with a ring where it ends.
+  if (!state.best_path.empty()) {
+    p.save();
+    QPen dashed = solid_pen(BEST_PATH_COLOUR, 4);
+    dashed.setStyle(Qt::DashLine);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(dashed);
+    p.setBrush(Qt::NoBrush);
+    QPoint hop_start = centre(state.best_path.from);
+    for (int8_t cell : state.best_path.path) {
+      const QPoint hop_end = centre(cell);
+      p.drawLine(hop_start, hop_end);
+      hop_start = hop_end;
+    }
+    p.setPen(solid_pen(BEST_PATH_COLOUR, 3));
+    ellipse(p, hop_start.x() - 8, hop_start.y() - 8, hop_start.x() + 9, hop_start.y() + 9);
+    p.restore();
+  }
+
   // Destination dots of the selected piece, by its own player's rule.
   if (state.selected >= 1 && state.selected <= NUM_CELLS && state.board[state.selected] != 0) {
     p.setPen(solid_pen(DEST_COLOUR, 2));

@@ -65,6 +65,8 @@ struct BoardState {
   int selected = 0;
   LastMove last_move;
   HintMove hint;
+  // The engine's better move of an analysed ply, dashed over the board.
+  LastMove best_path;
   bool show_numbers = false;
   JumpRule rule = FAR_JUMP_RULE;
 };
@@ -73,6 +75,7 @@ struct BoardState {
 constexpr uint32_t BACKGROUND_COLOUR = 0xA06050;
 constexpr uint32_t LAST_MOVE_COLOUR = 0x00FF00;
 constexpr uint32_t HINT_COLOUR = 0x0000FF;
+constexpr uint32_t BEST_PATH_COLOUR = 0x00D7FF;  // gold
 constexpr uint32_t DEST_COLOUR = 0x0000FF;
 constexpr uint32_t SELECTION_COLOUR = 0xFFFFFF;
 constexpr uint32_t BLINK_MASK = 0x777777;

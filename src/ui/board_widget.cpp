@@ -86,6 +86,12 @@ void BoardWidget::set_hint(HintMove hint) {
   refresh();
 }
 
+void BoardWidget::set_best_path(const LastMove& path) {
+  if (path.from == best_path_.from && path.path == best_path_.path) return;
+  best_path_ = path;
+  refresh();
+}
+
 void BoardWidget::set_show_numbers(bool on) {
   if (on == show_numbers_) return;
   show_numbers_ = on;
@@ -100,6 +106,7 @@ BoardState BoardWidget::picture_state() const {
   st.selected = selected_;
   st.last_move = last_move_;
   st.hint = hint_;
+  st.best_path = best_path_;
   st.show_numbers = show_numbers_;
   st.rule = game_.rule();
   return st;

@@ -43,6 +43,10 @@ class BoardWidget : public QWidget {
   const LastMove& last_move() const { return last_move_; }
   HintMove hint() const { return hint_; }
   void set_hint(HintMove hint);
+  // The engine's better move of an analysed ply, drawn dashed beside the
+  // last move; empty for none. The game's changes leave it to its setter.
+  const LastMove& best_path() const { return best_path_; }
+  void set_best_path(const LastMove& path);
   bool show_numbers() const { return show_numbers_; }
   void set_show_numbers(bool on);
 
@@ -118,6 +122,7 @@ class BoardWidget : public QWidget {
   int selected_ = 0;
   LastMove last_move_;
   HintMove hint_;
+  LastMove best_path_;
   bool show_numbers_ = false;
   bool blink_ = false;
   QString message_;

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
@@ -24,6 +25,7 @@
 #include <algorithm>
 
 #include "ui/about_box.h"
+#include "ui/analysis_view.h"
 #include "ui/app_paths.h"
 #include "ui/artwork.h"
 #include "ui/board_widget.h"
@@ -133,12 +135,14 @@ MainWindow::MainWindow(QWidget* parent, const QString& program_folder, const QSt
   create_central_widgets();
   create_status_bar();
   connect_controller();
+  analysis_ = new AnalysisView(*controller_, *board_, *move_list_, *status_bar_, this);
+  analysis_->use_actions(analyse_action_, coach_action_);
 
   auto* board_row = new QHBoxLayout;
   board_row->setContentsMargins(0, 0, 0, 0);
   board_row->setSpacing(0);
   board_row->addWidget(board_);
-  board_row->addWidget(move_list_);
+  board_row->addWidget(analysis_->side_panel());  // the move list over the score graph
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -157,6 +161,7 @@ MainWindow::MainWindow(QWidget* parent, const QString& program_folder, const QSt
     move_list_action_->setChecked(true);
     show_move_list(true);
   }
+  coach_action_->setChecked(view.value("Coach", false).toBool());
   const Seating first = load_new_game_choice(config_folder_);
   controller_->new_game(first);
   board_->set_rotation(rotation_for_bottom(first.first_person()));
@@ -250,6 +255,10 @@ void MainWindow::create_actions() {
       make_action("moveListAction", QT_TR_NOOP("棋谱"), QT_TR_NOOP("在棋盘旁显示棋谱"), -1, true);
   animation_action_ =
       make_action("animationAction", QT_TR_NOOP("走子动画"), QT_TR_NOOP("棋子沿路径逐跳移动"), -1, true);
+  analyse_action_ = make_action("analyseAction", QT_TR_NOOP("分析棋局"),
+                                QT_TR_NOOP("电脑在后台给每一步打分，标出失误"), -1, false);
+  coach_action_ = make_action("coachAction", QT_TR_NOOP("教练模式"),
+                              QT_TR_NOOP("电脑检查你的每一步，指出更好的走法"), -1, true);
   // Single keys: the window's own, so a text field that has the focus takes
   // them as typing instead.
   stop_action_->setShortcut(QKeySequence(Qt::Key_Space));
@@ -288,6 +297,11 @@ void MainWindow::create_actions() {
   connect(hint_action_, &QAction::triggered, game, &GameController::show_hint);
   connect(move_list_action_, &QAction::triggered, this, &MainWindow::show_move_list);
   connect(animation_action_, &QAction::triggered, this, &MainWindow::animation_changed);
+  // The analysis shows in the move list and the graph under it.
+  connect(analyse_action_, &QAction::triggered, this, [this] {
+    if (!move_list_action_->isChecked()) move_list_action_->trigger();
+  });
+  connect(coach_action_, &QAction::triggered, this, &MainWindow::save_view_settings);
   // A stored setting is saved when it changes, so that a failed save shows
   // while the window is open.
   for (QAction* a : {numbers_action_, ponder_action_, edit_mode_action_})
@@ -317,6 +331,8 @@ void MainWindow::create_menus() {
   game_menu_->addSeparator();
   game_menu_->addActions({stop_action_, pass_item_, hint_action_});
   game_menu_->addSeparator();
+  game_menu_->addAction(analyse_action_);
+  game_menu_->addSeparator();
   game_menu_->addAction(exit_action_);
 
   settings_menu_ = menu("settingsMenu", QT_TR_NOOP("&O设置"));
@@ -333,6 +349,7 @@ void MainWindow::create_menus() {
   settings_menu_->addActions({ponder_action_, near_jump_action_});
   settings_menu_->addSeparator();
   settings_menu_->addAction(edit_mode_action_);
+  settings_menu_->addAction(coach_action_);
   // The language: 跟随系统, 中文 or English, applied at once.
   settings_menu_->addSeparator();
   language_menu_ = new LanguageMenu(this);
@@ -598,9 +615,9 @@ void MainWindow::open_game() {
 
 bool MainWindow::save_game_file(const QString& path) {
   const Game& game = controller_->game();
-  const RecordTags tags =
-      tags_for_save(game, controller_->seating(), QDate::currentDate(),
-                    opened_tags_ ? &*opened_tags_ : nullptr, game.moves() == opened_moves_);
+  RecordTags tags = tags_for_save(game, controller_->seating(), QDate::currentDate(),
+                                  opened_tags_ ? &*opened_tags_ : nullptr, game.moves() == opened_moves_);
+  analysis_->write_notes(tags);
   std::string error;
   if (!save_record_file(file_name_bytes(path), game, tags, error)) {
     show_record_message(tr("保存棋局", "dialog title"),
@@ -793,6 +810,7 @@ void MainWindow::save_view_settings() const {
   QSettings view(config_folder_ + VIEW_SETTINGS_FILE, QSettings::IniFormat);
   view.setValue("MoveList", move_list_action_->isChecked());
   view.setValue("Animation", animation_action_->isChecked());
+  view.setValue("Coach", coach_action_->isChecked());
 }
 
 }  // namespace qingshi::ui

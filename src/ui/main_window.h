@@ -30,6 +30,7 @@ class QToolBar;
 namespace qingshi::ui {
 
 class AboutBox;
+class AnalysisView;
 class BoardWidget;
 class HelpWindow;
 class LanguageMenu;
@@ -85,6 +86,7 @@ class MainWindow : public QWidget {
   bool computer_to_move() const { return controller_->computer_to_move(); }
   bool human_to_move() const { return controller_->human_to_move(); }
   bool hint_searching() const { return controller_->hint_searching(); }
+  AnalysisView& analysis() { return *analysis_; }
 
   // Writes the game as a record to `path`, atomically; its player tags say
   // who sits where. False, with a message box, when it cannot be written.
@@ -207,6 +209,9 @@ class MainWindow : public QWidget {
   QAction* hint_action_ = nullptr;
   QAction* move_list_action_ = nullptr;
   QAction* animation_action_ = nullptr;
+  QAction* analyse_action_ = nullptr;
+  QAction* coach_action_ = nullptr;
+  AnalysisView* analysis_ = nullptr;  // 分析棋局 and the coach
 
   // Menus.
   QMenu* game_menu_ = nullptr;

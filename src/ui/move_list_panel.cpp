@@ -135,7 +135,33 @@ void MoveListPanel::rebuild(const Game& game) {
     auto* it = new QTableWidgetItem(player_dot(shown_moves_[k].player), move_cell_text(shown_moves_[k]));
     it->setToolTip(it->text());
     setItem(c.y(), c.x(), it);
+    if (notes_.contains(static_cast<int>(k) + 1)) show_note(static_cast<int>(k) + 1);
   }
+}
+
+void MoveListPanel::set_note(int ply, const QString& note, const QString& tip) {
+  if (note.isEmpty())
+    notes_.remove(ply);
+  else
+    notes_[ply] = {note, tip};
+  show_note(ply);
+}
+
+void MoveListPanel::clear_notes() {
+  const QList<int> plies = notes_.keys();
+  notes_.clear();
+  for (int ply : plies) show_note(ply);
+}
+
+void MoveListPanel::show_note(int ply) {
+  if (ply < 1 || ply > static_cast<int>(shown_moves_.size())) return;
+  const QPoint c = cell_of(ply);
+  QTableWidgetItem* it = item(c.y(), c.x());
+  if (!it) return;
+  const QString move = move_cell_text(shown_moves_[static_cast<size_t>(ply) - 1]);
+  const auto [note, tip] = notes_.value(ply);
+  it->setText(note.isEmpty() ? move : move + " " + note);
+  it->setToolTip(tip.isEmpty() ? it->text() : it->text() + "  " + tip);
 }
 
 void MoveListPanel::changeEvent(QEvent* event) {

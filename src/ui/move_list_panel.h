@@ -6,8 +6,10 @@
 // the position after a move; the controller decides.
 #pragma once
 
+#include <QMap>
 #include <QStringList>
 #include <QTableWidget>
+#include <utility>
 #include <vector>
 
 #include "game/game.h"
@@ -44,6 +46,13 @@ class MoveListPanel : public QTableWidget {
   // A line as one text, as move_list_lines gives it.
   QString line(int row) const;
 
+  // A note shown after the move that leads to `ply` (an analysis's glyph and
+  // score), and a longer text for its tooltip; empty takes it off. Notes stay
+  // until cleared, also when the lines are rebuilt.
+  void set_note(int ply, const QString& note, const QString& tip = {});
+  QString note(int ply) const { return notes_.value(ply).first; }
+  void clear_notes();
+
  signals:
   void plyChosen(int ply);
 
@@ -53,12 +62,15 @@ class MoveListPanel : public QTableWidget {
 
  private:
   void rebuild(const Game& game);
+  // The text and tooltip of the move cell of `ply`, with its note.
+  void show_note(int ply);
 
   int group_ = 2;  // plies a line
   std::vector<GameMove> shown_moves_;
   Board shown_start_{};
   int shown_start_side_ = 0;
   int shown_ply_ = -1;
+  QMap<int, std::pair<QString, QString>> notes_;  // note and tip by ply
 };
 
 }  // namespace qingshi::ui

@@ -61,6 +61,8 @@ const Caption ACTION_CAPTIONS[] = {
     {"redoAction", "还原", "Redo"},
     {"openAction", "打开棋局", "Open Game..."},
     {"hintAction", "提示", "Hint"},
+    {"analyseAction", "分析棋局", "Analyse Game"},
+    {"coachAction", "教练模式", "Coach"},
     {"exitAction", "退出(&X)", "&Quit"},
     {"thinkTimeAction", "设置电脑思考时间(&L)", "Computer &Think Time..."},
     {"ponderAction", "电脑利用对手时间思考(&B)", "Think on &Opponent's Time"},

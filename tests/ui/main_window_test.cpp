@@ -389,10 +389,11 @@ class MainWindowTest : public WindowFixture {
     auto menu = [&](const char* name) { return child<QMenu>(*w, name); };
     QCOMPARE(action_names(menu("gameMenu")->actions()),
              QStringList({"newGameAction", "newGame1v1Action", "newGame2v2Action", "-", "openAction", "saveAction", "-", "copyPositionAction", "pastePositionAction",
-                          "-", "undoAction", "redoAction", "-", "stopAction", "passItem", "hintAction", "-", "exitAction"}));
+                          "-", "undoAction", "redoAction", "-", "stopAction", "passItem", "hintAction", "-", "analyseAction",
+                          "-", "exitAction"}));
     QCOMPARE(action_names(menu("settingsMenu")->actions()),
              QStringList({"computerRedAction", "computerBlueAction", "computerBothAction", "-", "miLevel", "thinkTimeAction", "-", "ponderAction", "nearJumpAction", "-",
-                          "editModeAction", "-", "miLanguage"}));
+                          "editModeAction", "coachAction", "-", "miLanguage"}));
     QCOMPARE(action_names(menu("LevelMenu")->actions()),
              QStringList({"Level1", "Level2", "Level3", "Level4", "Level5", "-", "LevelCustom"}));
     QCOMPARE(action_names(menu("viewMenu")->actions()),
