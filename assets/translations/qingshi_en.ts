@@ -50,16 +50,24 @@
         <translation>Green</translation>
     </message>
     <message>
-        <source>朱方</source>
-        <translation>Vermilion</translation>
+        <source>橙方</source>
+        <translation>Orange</translation>
+    </message>
+    <message>
+        <source>紫方</source>
+        <translation>Purple</translation>
+    </message>
+    <message>
+        <source>黄方</source>
+        <translation>Yellow</translation>
     </message>
     <message>
         <source>红蓝队</source>
         <translation>Team Red-Blue</translation>
     </message>
     <message>
-        <source>绿朱队</source>
-        <translation>Team Green-Vermilion</translation>
+        <source>绿橙队</source>
+        <translation>Team Green-Orange</translation>
     </message>
     <message>
         <source>%1走棋</source>
@@ -586,10 +594,6 @@
     <message>
         <source>电脑 · %1</source>
         <translation>Computer · %1</translation>
-    </message>
-    <message>
-        <source>玩家%1</source>
-        <translation>Player %1</translation>
     </message>
     <message>
         <source>开始</source>

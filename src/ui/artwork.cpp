@@ -34,13 +34,13 @@ void paint_star_board(QPainter& p, bool marked_two) {
   p.setPen(QPen(QColor(60, 40, 20), 1));
   p.setBrush(QColor(230, 200, 140));
   p.drawPolygon(star_polygon(8, 8.5, 7.8));
-  // The six corner triangles in their zone colours.
-  static const QColor corners[6] = {QColor(213, 109, 0),  QColor(199, 164, 0),  QColor(240, 64, 64),
-                                    QColor(0, 112, 240),  QColor(192, 96, 192), QColor(96, 192, 64)};
+  // The six corners in the colours of the players starting there, clockwise
+  // from the top.
+  constexpr int corner_players[6] = {1, 6, 4, 2, 5, 3};
   p.setPen(Qt::NoPen);
   for (int k = 0; k < 6; ++k) {
     double angle = (-90.0 + 60.0 * k) * M_PI / 180.0;
-    p.setBrush(corners[k]);
+    p.setBrush(player_colour(corner_players[k]));
     p.drawEllipse(QPointF(8 + 5.4 * std::cos(angle), 8.5 + 5.4 * std::sin(angle)), 1.4, 1.4);
   }
   if (marked_two) {
@@ -225,10 +225,15 @@ QIcon close_glyph_set() {
   return icon;
 }
 
+QColor player_colour(int player) {
+  return QColor::fromRgb(player >= 1 && player <= 6 ? PLAYER_RGB[static_cast<size_t>(player)]
+                                                    : PLAYER_RGB[0]);
+}
+
 PiecePictures piece_pictures(qreal dpr, int size) {
-  return {ball(QColor(40, 90, 230), dpr, size), ball(QColor(245, 140, 20), dpr, size),
-          ball(QColor(40, 90, 230), dpr, size), ball(QColor(40, 170, 50), dpr, size),
-          ball(QColor(220, 30, 30), dpr, size)};
+  PiecePictures pictures;
+  for (int p = 1; p <= 6; ++p) pictures[static_cast<size_t>(p)] = ball(player_colour(p), dpr, size);
+  return pictures;
 }
 
 }  // namespace qingshi::ui

@@ -1,8 +1,10 @@
 // Tool-bar icons and piece pictures, painted in code.
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QImage>
+#include <QRgb>
 #include <array>
 
 namespace qingshi::ui {
@@ -33,12 +35,24 @@ constexpr int ABOUT_ICON_SIZE = 32;
 QImage close_glyph(int size = ICON_SIZE);
 QIcon close_glyph_set();
 
-// The five piece pictures on a transparent background, 30 x 30 at the
-// board's first size: 0 and 2 blue balls, 1 orange, 3 green, 4 red. They are
-// painted for `size` logical pixels at the device size (size x ratio,
-// rounded up) and carry the ratio, so a larger board or a finer screen gets
-// new pictures, not enlarged ones.
-using PiecePictures = std::array<QImage, 5>;
+// The colour of player p (1..6): its pieces, the holes of its start
+// triangle, its mark in the move list and the status bar. Red, blue, green,
+// orange, purple and yellow, set apart by lightness as well as hue, so that
+// they stay apart with red-green colour blindness (under a simulated
+// deuteranopia every two differ by more than 20 in CIE Lab).
+inline constexpr std::array<QRgb, 7> PLAYER_RGB = {
+    qRgb(0, 0, 0),     qRgb(185, 25, 30),   qRgb(10, 85, 205),  qRgb(0, 150, 115),
+    qRgb(235, 140, 0), qRgb(185, 120, 235), qRgb(250, 235, 70),
+};
+// Black for a number that is no player.
+QColor player_colour(int player);
+
+// The piece pictures on a transparent background, 30 x 30 at the board's
+// first size: entry p is a ball in player p's colour (entry 0 is empty).
+// They are painted for `size` logical pixels at the device size (size x
+// ratio, rounded up) and carry the ratio, so a larger board or a finer
+// screen gets new pictures, not enlarged ones.
+using PiecePictures = std::array<QImage, 7>;
 PiecePictures piece_pictures(qreal device_pixel_ratio = 1.0, int size = PIECE_PICTURE_SIZE);
 
 }  // namespace qingshi::ui

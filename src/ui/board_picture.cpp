@@ -53,6 +53,18 @@ QColor win_colour(uint32_t bgr) {
                 static_cast<int>((bgr >> 16) & 0xFF));
 }
 
+uint32_t player_bgr(int player) {
+  const QColor c = player_colour(player);
+  return static_cast<uint32_t>(c.red()) | static_cast<uint32_t>(c.green()) << 8 |
+         static_cast<uint32_t>(c.blue()) << 16;
+}
+
+uint32_t hole_colour(int zone) {
+  for (int p = 1; p <= 6; ++p)
+    if (player_zone[static_cast<size_t>(p)] == zone) return player_bgr(p);
+  return zone_colour[ZONE_CENTRE];
+}
+
 BoardScale::BoardScale(int w, int h) : width(w), height(h) {
   extent = h > 1.2L * w ? 1.2L * w : static_cast<long double>(h);
   step = extent * ONE_OVER_9_2 * ONE_OVER_SQRT3;
@@ -82,9 +94,9 @@ void draw_piece(QPainter& canvas, int cell, const BoardState& state, const Piece
   const long double x = c.x(), y = c.y();
   QPen pen = canvas.pen();  // keeps the width left by the steps before
   pen.setStyle(Qt::SolidLine);
-  pen.setColor(win_colour(piece_colour[p] & 0xC0C0C0));
+  pen.setColor(win_colour(player_bgr(p) & 0xC0C0C0));
   canvas.setPen(pen);
-  canvas.setBrush(win_colour(piece_colour[p]));
+  canvas.setBrush(player_colour(p));
   ellipse(canvas, trunc_int(x - sc.piece_radius + 4), trunc_int(y - sc.piece_radius + 4),
           trunc_int(x + sc.piece_radius - 4), trunc_int(y + sc.piece_radius - 4));
   canvas.drawImage(QPoint(trunc_int(x - sc.piece_radius), trunc_int(y - sc.piece_radius)),
@@ -123,7 +135,7 @@ QImage render_board(const BoardState& state, const PiecePictures& imgs, QSize si
   const QFontMetrics fm(numbers_font);
   for (int i = 1; i <= NUM_CELLS; ++i) {
     const QPoint c = centre(i);
-    const uint32_t k = zone_colour[static_cast<size_t>(cell_zone[i])];
+    const uint32_t k = hole_colour(cell_zone[i]);
     const uint32_t fill = (static_cast<uint32_t>((k & 0xFF) * 0.75)) |
                           (static_cast<uint32_t>(((k >> 8) & 0xFF) * 0.75) << 8) |
                           (static_cast<uint32_t>(((k >> 16) & 0xFF) * 0.75) << 16);
@@ -207,9 +219,9 @@ QImage render_board(const BoardState& state, const PiecePictures& imgs, QSize si
 
 std::vector<Ring> blink_rings(int player, bool light) {
   std::vector<Ring> rings;
-  if (player < 1 || player > 4) return rings;
+  if (player < 1 || player > 6) return rings;
   for (int8_t cell : start_cells[static_cast<size_t>(player)]) {
-    const uint32_t k = zone_colour[static_cast<size_t>(cell_zone[cell])];
+    const uint32_t k = hole_colour(cell_zone[cell]);
     rings.push_back({cell, light ? (k | BLINK_MASK) : k});
   }
   return rings;

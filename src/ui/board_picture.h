@@ -21,6 +21,12 @@ namespace qingshi::ui {
 // A 0x00BBGGRR colour value as a QColor.
 QColor win_colour(uint32_t bgr);
 
+// Player p's colour (player_colour) as a 0x00BBGGRR value.
+uint32_t player_bgr(int player);
+// The 0x00BBGGRR colour of the holes of a zone: a start triangle's holes in
+// the colour of the player starting there, the centre's in zone_colour[6].
+uint32_t hole_colour(int zone);
+
 // A move the engine holds for best; (0, 0) when there is none.
 struct HintMove {
   int from = 0;

@@ -16,43 +16,41 @@ constexpr int DECISIVE_SCORE = 5000;
 // 初级: the default computer seat.
 constexpr uint32_t DEFAULT_SEAT_THINK_TIME = 100;
 
-// Turn order from the first mover, for the first person's seat.
-constexpr std::array<int, 2> ORDER_1V1{2, 1};
-constexpr std::array<int, 4> ORDER_2V2{2, 4, 1, 3};
-
 }  // namespace
 
 int players_of(int mode) {
-  for (const GameModeInfo& m : GAME_MODES)
-    if (m.mode == mode) return m.players;
-  return 2;
+  return is_mode(mode) ? player_count(mode) : 2;
+}
+
+std::vector<int> turn_order(int mode) {
+  if (!is_mode(mode)) mode = MODE_1V1;
+  std::vector<int> order{2};
+  for (int p = player_after(mode, 2); p != 2; p = player_after(mode, p)) order.push_back(p);
+  return order;
 }
 
 bool Seating::any_computer() const {
-  for (int p = 1; p <= players(); ++p)
+  for (int p : turn_order(mode))
     if (computer(p)) return true;
   return false;
 }
 
 bool Seating::any_person() const {
-  for (int p = 1; p <= players(); ++p)
+  for (int p : turn_order(mode))
     if (!computer(p)) return true;
   return false;
 }
 
 int Seating::first_person() const {
-  auto first = [this](const auto& order) {
-    for (int p : order)
-      if (!computer(p)) return p;
-    return 0;
-  };
-  return mode == MODE_2V2 ? first(ORDER_2V2) : first(ORDER_1V1);
+  for (int p : turn_order(mode))
+    if (!computer(p)) return p;
+  return 0;
 }
 
 bool Seating::operator==(const Seating& other) const {
   if (mode != other.mode) return false;
   // A person's seat has no think time that matters.
-  for (int p = 1; p <= players(); ++p) {
+  for (int p : turn_order(mode)) {
     const Seat &a = seats[static_cast<size_t>(p)], &b = other.seats[static_cast<size_t>(p)];
     if (a.computer != b.computer || (a.computer && a.think_ms != b.think_ms)) return false;
   }
@@ -63,22 +61,18 @@ Seating default_seating(int mode) {
   Seating s;
   s.mode = mode;
   for (Seat& seat : s.seats) seat.think_ms = DEFAULT_SEAT_THINK_TIME;
-  // The computer plays Red; in 2v2 Red's opponents' team, players 3 and 4,
-  // as the 电脑接管红方 shortcut seats them.
-  if (mode == MODE_2V2) {
-    s.seats[3].computer = s.seats[4].computer = true;
-  } else {
-    s.seats[1].computer = true;
-  }
+  // The computer takes every seat but Blue's; in 2v2 the team of Red and
+  // Blue plays players 3 and 4, as the 电脑接管红方 shortcut seats them.
+  for (int p : turn_order(mode)) s.seats[static_cast<size_t>(p)].computer = p != 2;
+  if (mode == MODE_2V2) s.seats[1].computer = false;
   return s;
 }
 
 int rotation_for_bottom(int player) {
-  if (player < 1 || player > 4) return 0;
+  if (player < 1 || player > 6) return 0;
   // Zones count counter-clockwise from the top, the bottom is zone 3, and
   // each turn of the board moves a zone one step clockwise.
-  const int zone = cell_zone[start_cells[static_cast<size_t>(player)][0]];
-  return (zone - 3 + 6) % 6;
+  return (player_zone[static_cast<size_t>(player)] - 3 + 6) % 6;
 }
 
 GameController::GameController(QObject* parent)
@@ -105,7 +99,7 @@ GameController::~GameController() {
 // --- State ------------------------------------------------------------------------
 
 bool GameController::computer_plays(int player) const {
-  return player >= 1 && player <= seating_.players() && seating_.computer(player);
+  return seating_.plays(player) && seating_.computer(player);
 }
 
 bool GameController::computer_to_move() const {

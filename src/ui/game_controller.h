@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/engine.h"
 #include "game/game.h"
@@ -31,15 +32,20 @@ constexpr int BEST_PANEL = 5;  // the result once the game has one
 constexpr int MAX_PLAYERS = 6;
 
 // The game modes a new game may have, in the order the new-game dialog
-// offers them. A mode with more players is one more line here.
+// offers them. The players of a mode are those of mode_players (3p: 2, 6
+// and 3), in the turn order of player_after.
 struct GameModeInfo {
   int mode;
   const char* name;  // as the dialog and the settings show it
-  int players;       // seated as players 1..players
+  int players;       // how many
 };
-constexpr std::array<GameModeInfo, 2> GAME_MODES{{{MODE_1V1, "1v1", 2}, {MODE_2V2, "2v2", 4}}};
+constexpr std::array<GameModeInfo, 5> GAME_MODES{
+    {{MODE_1V1, "1v1", 2}, {MODE_2V2, "2v2", 4}, {MODE_3P, "3p", 3}, {MODE_4P, "4p", 4}, {MODE_6P, "6p", 6}}};
 // The number of players of `mode`; 2 for an unknown mode.
 int players_of(int mode);
+// The players of `mode` in turn order from the first mover (player 2); the
+// 1v1 players for an unknown mode.
+std::vector<int> turn_order(int mode);
 
 // A seat: a person, or the computer with its think time (a 难度 level or a
 // custom time).
@@ -50,29 +56,32 @@ struct Seat {
 };
 
 // Who sits where in a game of `mode`: seats[p] is player p's (1-based; the
-// seats past the mode's players are ignored).
+// seats of players not in the mode are ignored).
 struct Seating {
   int mode = MODE_1V1;
   std::array<Seat, MAX_PLAYERS + 1> seats{};
 
   int players() const { return players_of(mode); }
+  // Player p plays in the mode.
+  bool plays(int player) const { return plays_in(is_mode(mode) ? mode : MODE_1V1, player); }
   bool computer(int player) const { return seats[static_cast<size_t>(player)].computer; }
   bool any_computer() const;
   bool any_person() const;
-  // The first player in turn order (1v1: 2, 1; 2v2: 2, 4, 1, 3) seated by a
-  // person; 0 when computers hold every seat.
+  // The first player in turn order (turn_order) seated by a person; 0 when
+  // computers hold every seat.
   int first_person() const;
   // The same mode, and the same seats for its players (the computers at the
   // same think time).
   bool operator==(const Seating& other) const;
 };
 
-// The default new game: 1v1, a person Blue (player 2), the computer Red
-// (player 1) at 初级.
+// The default new game of a mode, the computers at 初级: a person plays
+// Blue (player 2, the first mover) against the computer in every other seat;
+// in 2v2 Blue's partner Red is a person too.
 Seating default_seating(int mode = MODE_1V1);
 
 // How the board turns (BoardWidget::rotation) to have `player`'s start
-// triangle at the bottom.
+// triangle at the bottom; 0 for a number that is no player.
 int rotation_for_bottom(int player);
 
 // May the engine think on the opponent's time: not yet (before the

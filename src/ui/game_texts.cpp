@@ -15,14 +15,19 @@ QString player_name(int player) {
     case 1: return text(QT_TRANSLATE_NOOP("qingshi::ui::GameTexts", "红方"));
     case 2: return text(QT_TRANSLATE_NOOP("qingshi::ui::GameTexts", "蓝方"));
     case 3: return text(QT_TRANSLATE_NOOP("qingshi::ui::GameTexts", "绿方"));
-    case 4: return text(QT_TRANSLATE_NOOP("qingshi::ui::GameTexts", "朱方"));
+    case 4:
+      return text(QT_TRANSLATE_NOOP("qingshi::ui::GameTexts", "橙方"));
+    case 5:
+      return text(QT_TRANSLATE_NOOP("qingshi::ui::GameTexts", "紫方"));
+    case 6:
+      return text(QT_TRANSLATE_NOOP("qingshi::ui::GameTexts", "黄方"));
     default: return {};
   }
 }
 
 QString team_name(int team) {
   if (team == 1) return text(QT_TRANSLATE_NOOP("qingshi::ui::GameTexts", "红蓝队"));
-  if (team == 2) return text(QT_TRANSLATE_NOOP("qingshi::ui::GameTexts", "绿朱队"));
+  if (team == 2) return text(QT_TRANSLATE_NOOP("qingshi::ui::GameTexts", "绿橙队"));
   return {};
 }
 
@@ -33,8 +38,13 @@ QString to_move_text(int player) {
 QString result_message(Result result) {
   const char* const wins = QT_TRANSLATE_NOOP("qingshi::ui::GameTexts", "%1胜");
   switch (result) {
-    case Result::Red: return text(wins).arg(player_name(1));
-    case Result::Blue: return text(wins).arg(player_name(2));
+    case Result::Red:
+    case Result::Blue:
+    case Result::Green:
+    case Result::Orange:
+    case Result::Purple:
+    case Result::Yellow:
+      return text(wins).arg(player_name(winner_of(result)));
     case Result::Team1: return text(wins).arg(team_name(1));
     case Result::Team2: return text(wins).arg(team_name(2));
     case Result::Draw: return text(QT_TRANSLATE_NOOP("qingshi::ui::GameTexts", "和棋"));

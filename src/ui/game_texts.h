@@ -10,18 +10,18 @@
 
 namespace qingshi::ui {
 
-// Players by the colour of their pieces: 红方 (1) and 蓝方 (2); in the 2v2
-// game 绿方 (3, green balls) and 朱方 (4, vermilion balls, named apart from
-// 红方).
+// Players by the colour of their pieces (player_colour): 红方 (1), 蓝方 (2),
+// 绿方 (3), 橙方 (4), 紫方 (5), 黄方 (6); empty for a number that is no player.
 QString player_name(int player);
 
-// Team 1 (players 1 and 2) is 红蓝队, team 2 (players 3 and 4) 绿朱队.
+// Team 1 (players 1 and 2) is 红蓝队, team 2 (players 3 and 4) 绿橙队.
 QString team_name(int team);
 
 // "蓝方走棋": whose move it is.
 QString to_move_text(int player);
 
-// "红方胜", "蓝方胜", "红蓝队胜", "绿朱队胜", "和棋"; empty for no result.
+// "红方胜" ... "黄方胜" (the winner), "红蓝队胜", "绿橙队胜", "和棋"; empty for
+// no result.
 QString result_message(Result result);
 
 // Shown where the side to move stood once the game has a result: the source

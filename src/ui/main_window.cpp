@@ -100,7 +100,7 @@ QFont song_font(int pixel_size) {
 Seating seating_for(ComputerSide side, int mode, uint32_t think_ms) {
   Seating s;
   s.mode = mode;
-  for (int p = 1; p <= s.players(); ++p) {
+  for (int p : turn_order(mode)) {
     Seat& seat = s.seats[static_cast<size_t>(p)];
     seat.think_ms = think_ms;
     // In 2v2 the computer on Red plays team 2, on Blue team 1.
@@ -114,7 +114,7 @@ ComputerSide computer_side_of(const Seating& seating) {
   for (ComputerSide side : {COMPUTER_RED, COMPUTER_BLUE, COMPUTER_BOTH}) {
     const Seating shortcut = seating_for(side, seating.mode, 0);
     bool same = true;
-    for (int p = 1; p <= seating.players(); ++p) same = same && shortcut.computer(p) == seating.computer(p);
+    for (int p : turn_order(seating.mode)) same = same && shortcut.computer(p) == seating.computer(p);
     if (same) return side;
   }
   return COMPUTER_NONE;
@@ -479,6 +479,7 @@ void MainWindow::connect_controller() {
 
 void MainWindow::show_turn(int player) {
   if (!controller_->thinking()) status_bar_->setPanelText(TURN_PANEL, to_move_text(player));
+  status_bar_->setPanelMark(TURN_PANEL, player_colour(player));
 }
 
 void MainWindow::show_result(Result result) {
@@ -487,6 +488,7 @@ void MainWindow::show_result(Result result) {
     return;
   }
   status_bar_->setPanelText(TURN_PANEL, game_over_text());
+  status_bar_->setPanelMark(TURN_PANEL, {});
   status_bar_->setPanelText(BEST_PANEL, result_message(result));
 }
 
@@ -758,8 +760,8 @@ void MainWindow::fit_menu_buttons() {
 void MainWindow::fit_turn_panel() {
   const QFontMetrics metrics = status_bar_->fontMetrics();
   int needed = metrics.horizontalAdvance(game_over_text());
-  for (int player = 1; player <= 4; ++player)
-    needed = std::max(needed, metrics.horizontalAdvance(to_move_text(player)));
+  for (int player = 1; player <= MAX_PLAYERS; ++player)
+    needed = std::max(needed, status_bar_->markWidth() + metrics.horizontalAdvance(to_move_text(player)));
   // The bevel and the margins take 6 of the pixels, 2 are to spare.
   status_bar_->setPanelWidth(TURN_PANEL, std::max(TURN_PANEL_WIDTH, needed + 8));
 }

@@ -59,16 +59,16 @@ QPointF MoveAnimation::piece_centre(int rotation, QSize size) const {
 }
 
 void draw_moving_piece(QPainter& canvas, QPointF centre, int player, const PiecePictures& imgs, QSize size) {
-  if (player < 1 || player > 4) return;
+  if (player < 1 || player > 6) return;
   const BoardScale sc(size.width(), size.height());
   const double R = static_cast<double>(sc.piece_radius);
   canvas.save();
   canvas.setRenderHint(QPainter::Antialiasing, true);
   canvas.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  QPen pen(win_colour(piece_colour[static_cast<size_t>(player)] & 0xC0C0C0));
+  QPen pen(win_colour(player_bgr(player) & 0xC0C0C0));
   pen.setWidth(4);
   canvas.setPen(pen);
-  canvas.setBrush(win_colour(piece_colour[static_cast<size_t>(player)]));
+  canvas.setBrush(player_colour(player));
   canvas.drawEllipse(QRectF(centre.x() - R + 4, centre.y() - R + 4, 2 * R - 8, 2 * R - 8));
   canvas.drawImage(QPointF(centre.x() - R, centre.y() - R), imgs[static_cast<size_t>(player)]);
   canvas.restore();

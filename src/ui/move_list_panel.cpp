@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <array>
 
-#include "ui/board_picture.h"
+#include "ui/artwork.h"
 
 namespace qingshi::ui {
 
@@ -15,16 +15,22 @@ namespace {
 
 constexpr int DOT_SIZE = 8;
 
+// Plies a line: a round each in 1v1 and 2v2; with three or more players
+// each for itself one ply a line, so that a move's text keeps its width.
 int group_of(const Game& game) {
-  return game.mode() == MODE_2V2 ? 4 : 2;
+  if (game.mode() == MODE_1V1) return 2;
+  return game.mode() == MODE_2V2 ? 4 : 1;
+}
+
+// The move number of the line starting with ply k + 1 (0-based k): one turn
+// of every player is one move; empty on a line that does not begin a round.
+QString line_number(const Game& game, size_t k) {
+  const size_t round = static_cast<size_t>(std::max(player_count(game.mode()), 1));
+  return k % round == 0 ? QString::number(k / round + 1) + "." : QString();
 }
 
 QString start_line() {
   return MoveListPanel::tr("开局");
-}
-
-QString number_text(int group_number) {
-  return QString::number(group_number) + ".";
 }
 
 QString move_cell_text(const GameMove& move) {
@@ -33,21 +39,21 @@ QString move_cell_text(const GameMove& move) {
 
 // A dot in the colour of a player's pieces.
 QIcon player_dot(int player) {
-  static const std::array<QIcon, 5> dots = [] {
-    std::array<QIcon, 5> icons;
-    for (int p = 1; p <= 4; ++p) {
+  static const std::array<QIcon, 7> dots = [] {
+    std::array<QIcon, 7> icons;
+    for (int p = 1; p <= 6; ++p) {
       QPixmap pm(DOT_SIZE, DOT_SIZE);
       pm.fill(Qt::transparent);
       QPainter painter(&pm);
       painter.setRenderHint(QPainter::Antialiasing, true);
-      painter.setPen(win_colour(piece_colour[static_cast<size_t>(p)] & 0xC0C0C0));
-      painter.setBrush(win_colour(piece_colour[static_cast<size_t>(p)]));
+      painter.setPen(player_colour(p).darker(200));
+      painter.setBrush(player_colour(p));
       painter.drawEllipse(QRectF(0.5, 0.5, DOT_SIZE - 1, DOT_SIZE - 1));
       icons[static_cast<size_t>(p)] = QIcon(pm);
     }
     return icons;
   }();
-  return player >= 1 && player <= 4 ? dots[static_cast<size_t>(player)] : QIcon();
+  return player >= 1 && player <= 6 ? dots[static_cast<size_t>(player)] : QIcon();
 }
 
 }  // namespace
@@ -57,9 +63,10 @@ QStringList move_list_lines(const Game& game) {
   const auto& moves = game.moves();
   const size_t group = static_cast<size_t>(group_of(game));
   for (size_t k = 0; k < moves.size(); k += group) {
-    QString line = number_text(static_cast<int>(k / group) + 1);
+    QString line = line_number(game, k);
     for (size_t j = k; j < std::min(k + group, moves.size()); ++j)
-      line += (j == k ? QStringLiteral(" ") : QStringLiteral("  ")) + move_cell_text(moves[j]);
+      line += (j == k ? (line.isEmpty() ? QString() : QStringLiteral(" ")) : QStringLiteral("  ")) +
+              move_cell_text(moves[j]);
     lines << line;
   }
   return lines;
@@ -125,14 +132,16 @@ void MoveListPanel::rebuild(const Game& game) {
   setSpan(0, 0, 1, 1 + group_);
   setItem(0, 0, new QTableWidgetItem(start_line()));
   for (int r = 1; r <= groups; ++r) {
-    auto* number = new QTableWidgetItem(number_text(r));
+    auto* number = new QTableWidgetItem(line_number(game, static_cast<size_t>((r - 1) * group_)));
     number->setFlags(Qt::ItemIsEnabled);  // not selectable: it stands for no move
     number->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setItem(r, 0, number);
   }
   for (size_t k = 0; k < shown_moves_.size(); ++k) {
     const QPoint c = cell_of(static_cast<int>(k) + 1);
-    auto* it = new QTableWidgetItem(player_dot(shown_moves_[k].player), move_cell_text(shown_moves_[k]));
+    const int player = shown_moves_[k].player;
+    auto* it = new QTableWidgetItem(player_dot(player), move_cell_text(shown_moves_[k]));
+    it->setData(Qt::UserRole, player);
     it->setToolTip(it->text());
     setItem(c.y(), c.x(), it);
     if (notes_.contains(static_cast<int>(k) + 1)) show_note(static_cast<int>(k) + 1);
@@ -206,7 +215,8 @@ QString MoveListPanel::line(int row) const {
   QString text = number->text();
   for (int c = 1; c <= group_; ++c)
     if (const QTableWidgetItem* it = item(row, c))
-      text += (c == 1 ? QStringLiteral(" ") : QStringLiteral("  ")) + it->text();
+      text +=
+          (c == 1 ? (text.isEmpty() ? QString() : QStringLiteral(" ")) : QStringLiteral("  ")) + it->text();
   return text;
 }
 

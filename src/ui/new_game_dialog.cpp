@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "ui/app_paths.h"
+#include "ui/artwork.h"
 #include "ui/game_texts.h"
 #include "ui/settings_file.h"
 #include "ui/think_time.h"
@@ -46,7 +47,7 @@ Seating load_new_game_choice(const QString& config_folder) {
   for (const GameModeInfo& m : GAME_MODES) {
     if (mode_name != m.name) continue;
     Seating s = default_seating(m.mode);
-    for (int p = 1; p <= m.players; ++p)
+    for (int p : turn_order(m.mode))
       if (!read_seat_setting(view.value(QStringLiteral("Seat%1").arg(p)).toString(),
                              s.seats[static_cast<size_t>(p)]))
         return default_seating();
@@ -61,7 +62,7 @@ void store_new_game_choice(const QString& config_folder, const Seating& seating)
   view.remove("");  // seats of a mode with more players go
   for (const GameModeInfo& m : GAME_MODES)
     if (m.mode == seating.mode) view.setValue("Mode", m.name);
-  for (int p = 1; p <= seating.players(); ++p)
+  for (int p : turn_order(seating.mode))
     view.setValue(QStringLiteral("Seat%1").arg(p), seat_setting(seating.seats[static_cast<size_t>(p)]));
 }
 
@@ -72,7 +73,9 @@ NewGameDialog::NewGameDialog(const Seating& start, QWidget* parent)
   mode_box_->setObjectName("modeBox");
   for (const GameModeInfo& m : GAME_MODES) mode_box_->addItem(QString::fromUtf8(m.name), m.mode);
   form_->addRow(tr("模式"), mode_box_);
-  for (int p = 1; p <= MAX_PLAYERS; ++p) {
+  // The seats in turn order, the first mover on top: the players of any
+  // mode come in the order of TURN_CYCLE.
+  for (int p : TURN_CYCLE) {
     auto* box = new QComboBox(this);
     box->setObjectName(QStringLiteral("seatBox%1").arg(p));
     box->addItem(tr("玩家"), 0u);
@@ -88,7 +91,12 @@ NewGameDialog::NewGameDialog(const Seating& start, QWidget* parent)
       }
       box->setCurrentIndex(at);
     }
-    auto* label = new QLabel(p <= 4 ? player_name(p) : tr("玩家%1").arg(p), this);
+    // The name after a dot in the colour of the player's pieces.
+    auto* label = new QLabel(this);
+    label->setObjectName(QStringLiteral("seatLabel%1").arg(p));
+    label->setTextFormat(Qt::RichText);
+    label->setText(QStringLiteral("<span style=\"color:%1\">\u25CF</span> %2")
+                       .arg(player_colour(p).name(), player_name(p).toHtmlEscaped()));
     form_->addRow(label, box);
     labels_[static_cast<size_t>(p)] = label;
     seat_boxes_[static_cast<size_t>(p)] = box;
@@ -114,9 +122,9 @@ void NewGameDialog::set_mode(int mode) {
 }
 
 void NewGameDialog::show_rows() {
-  const int players = players_of(mode_box_->currentData().toInt());
+  const int mode = mode_box_->currentData().toInt();
   for (int p = 1; p <= MAX_PLAYERS; ++p)
-    form_->setRowVisible(seat_boxes_[static_cast<size_t>(p)], p <= players);
+    form_->setRowVisible(seat_boxes_[static_cast<size_t>(p)], plays_in(mode, p));
   adjustSize();
 }
 

@@ -1,6 +1,8 @@
-// The 新游戏 dialog ("newGameDialog"): the game mode ("modeBox") and, for
-// each player of the mode, who sits at the seat ("seatBox1".."seatBox6"): a
-// person, or the computer at one of the 难度 levels. Enter starts the game.
+// The 新游戏 dialog ("newGameDialog"): the game mode ("modeBox": 1v1, 2v2,
+// 3p, 4p, 6p) and, for each player of the mode in turn order, who sits at
+// the seat ("seatBox1".."seatBox6" by player, labelled "seatLabel1".. with
+// the player's name after a dot of its colour): a person, or the computer at
+// one of the 难度 levels. Enter starts the game.
 // The last choice is kept in view.ini ([NewGame]).
 #pragma once
 

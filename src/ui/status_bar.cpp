@@ -19,6 +19,16 @@ void StatusBar::setPanelText(int i, const QString& text) {
   update(panelRect(i));
 }
 
+void StatusBar::setPanelMark(int i, const QColor& colour) {
+  if (i < 0 || i >= panelCount() || panels_[static_cast<size_t>(i)].mark == colour) return;
+  panels_[static_cast<size_t>(i)].mark = colour;
+  update(panelRect(i));
+}
+
+int StatusBar::markWidth() const {
+  return fontMetrics().height() * 3 / 4 + 4;
+}
+
 void StatusBar::setPanelWidth(int i, int width) {
   if (i < 0 || i >= panelCount() || panels_[static_cast<size_t>(i)].width == width) return;
   panels_[static_cast<size_t>(i)].width = width;
@@ -50,6 +60,16 @@ void StatusBar::paintEvent(QPaintEvent*) {
     }
     painter.setPen(palette().color(QPalette::WindowText));
     QRect inner = r.adjusted(2, 1, -2, -1);
+    if (p.mark.isValid()) {
+      const int d = fontMetrics().height() * 3 / 4;
+      painter.save();
+      painter.setRenderHint(QPainter::Antialiasing, true);
+      painter.setPen(p.mark.darker(200));
+      painter.setBrush(p.mark);
+      painter.drawEllipse(QRectF(inner.left() + 1.5, inner.center().y() - d / 2.0 + 0.5, d, d));
+      painter.restore();
+      inner.setLeft(inner.left() + markWidth());
+    }
     painter.drawText(inner, static_cast<int>(p.alignment | Qt::AlignVCenter) | Qt::TextSingleLine, p.text);
   }
 }

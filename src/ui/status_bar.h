@@ -2,6 +2,7 @@
 // alignment and bevel; a press anywhere on it lets the window drag.
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 #include <vector>
@@ -16,6 +17,7 @@ class StatusBar : public QWidget {
     Qt::Alignment alignment;
     bool lowered;  // sunken bevel; otherwise no bevel
     QString text;
+    QColor mark = {};  // a dot before the text when valid (a player's colour)
   };
 
   explicit StatusBar(QWidget* parent = nullptr);
@@ -24,6 +26,10 @@ class StatusBar : public QWidget {
   const Panel& panel(int i) const { return panels_.at(static_cast<size_t>(i)); }
   void setPanelText(int i, const QString& text);
   void setPanelWidth(int i, int width);
+  // A dot in `colour` before the panel's text; an invalid colour takes it away.
+  void setPanelMark(int i, const QColor& colour);
+  // The width the mark takes before the text.
+  int markWidth() const;
   // The last panel reaches the right edge whatever its width.
   QRect panelRect(int i) const;
 

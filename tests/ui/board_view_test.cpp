@@ -159,16 +159,17 @@ class BoardViewTest : public QObject {
       QCOMPARE(pixel(img, p), rgb(80, 96, 160));
   }
 
-  // Each zone's hole: ring in the zone colour, filled with 0.75 of it.
+  // Each zone's hole: ring in the colour of the player starting there,
+  // filled with 0.75 of it.
   void holeRingAndFill_data() {
     QTest::addColumn<int>("cell");
     QTest::addColumn<uint32_t>("colour");
-    QTest::newRow("top") << 1 << 0x006DD5u;
-    QTest::newRow("upper left") << 11 << 0x40C060u;
-    QTest::newRow("lower left") << 99 << 0xC060C0u;
-    QTest::newRow("bottom") << 121 << 0xF07000u;
-    QTest::newRow("lower right") << 111 << 0x4040F0u;
-    QTest::newRow("upper right") << 23 << 0x00A4C7u;
+    QTest::newRow("top, red") << 1 << player_bgr(1);
+    QTest::newRow("upper left, green") << 11 << player_bgr(3);
+    QTest::newRow("lower left, purple") << 99 << player_bgr(5);
+    QTest::newRow("bottom, blue") << 121 << player_bgr(2);
+    QTest::newRow("lower right, orange") << 111 << player_bgr(4);
+    QTest::newRow("upper right, yellow") << 23 << player_bgr(6);
     QTest::newRow("centre") << 61 << 0xBBCCCCu;
   }
   void holeRingAndFill() {
@@ -342,10 +343,12 @@ class BoardViewTest : public QObject {
     QTest::addColumn<int>("player");
     QTest::addColumn<QColor>("disc");
     QTest::addColumn<QColor>("outline");
-    QTest::newRow("1") << 1 << rgb(224, 192, 32) << rgb(192, 192, 0);
-    QTest::newRow("2") << 2 << rgb(0, 0, 255) << rgb(0, 0, 192);
-    QTest::newRow("3") << 3 << rgb(48, 200, 48) << rgb(0, 192, 0);
-    QTest::newRow("4") << 4 << rgb(255, 0, 0) << rgb(192, 0, 0);
+    QTest::newRow("1 red") << 1 << rgb(185, 25, 30) << rgb(128, 0, 0);
+    QTest::newRow("2 blue") << 2 << rgb(10, 85, 205) << rgb(0, 64, 192);
+    QTest::newRow("3 green") << 3 << rgb(0, 150, 115) << rgb(0, 128, 64);
+    QTest::newRow("4 orange") << 4 << rgb(235, 140, 0) << rgb(192, 128, 0);
+    QTest::newRow("5 purple") << 5 << rgb(185, 120, 235) << rgb(128, 64, 192);
+    QTest::newRow("6 yellow") << 6 << rgb(250, 235, 70) << rgb(192, 192, 64);
   }
   void pieceDiscAndOutline() {
     QFETCH(int, player);
@@ -368,9 +371,9 @@ class BoardViewTest : public QObject {
     st.board[61] = 1;
     st.board[62] = 2;
     const QImage img = render(st);
-    const QColor orange = pixel(img, cell_centre(61, 0, 499, 555) + QPoint(2, 2));
+    const QColor red = pixel(img, cell_centre(61, 0, 499, 555) + QPoint(2, 2));
     const QColor blue = pixel(img, cell_centre(62, 0, 499, 555) + QPoint(2, 2));
-    QVERIFY2(orange.red() > 150 && orange.green() > 60 && orange.blue() < 80, qPrintable(orange.name()));
+    QVERIFY2(red.red() > 100 && red.green() < 60 && red.blue() < 60, qPrintable(red.name()));
     QVERIFY2(blue.blue() > 150 && blue.red() < 80, qPrintable(blue.name()));
     // The ball reaches well past the disc, close to the hole's edge.
     QVERIFY(pixel(img, cell_centre(62, 0, 499, 555) + QPoint(0, 12)).blue() > 60);
@@ -400,8 +403,8 @@ class BoardViewTest : public QObject {
     QCOMPARE(img.pixelColor(pixels.width() - 1, pixels.height() - 1), rgb(80, 96, 160));
     QCOMPARE(at(cell_centre(61, 0, 499, 555)), fill_of(zone_colour[6]));
     QCOMPARE(at(cell_centre(113, 0, 499, 555)), rgb(255, 255, 255));  // the selection square
-    const QColor orange = at(cell_centre(5, 0, 499, 555) + QPoint(2, 2));
-    QVERIFY2(orange.red() > 150 && orange.green() > 60 && orange.blue() < 80, qPrintable(orange.name()));
+    const QColor red = at(cell_centre(5, 0, 499, 555) + QPoint(2, 2));
+    QVERIFY2(red.red() > 100 && red.green() < 60 && red.blue() < 60, qPrintable(red.name()));
   }
 
   // Drawn at ratio 2, not enlarged: along a line through a hole's rim and
@@ -478,10 +481,11 @@ class BoardViewTest : public QObject {
     QCOMPARE(int(light.size()), 10);
     for (size_t i = 0; i < 10; ++i) {
       QCOMPARE(light[i].cell, int(start_cells[2][i]));
-      QCOMPARE(light[i].colour, 0xF07000u | 0x777777u);
-      QCOMPARE(normal[i].colour, 0xF07000u);
+      QCOMPARE(light[i].colour, player_bgr(2) | 0x777777u);
+      QCOMPARE(normal[i].colour, player_bgr(2));
     }
-    QCOMPARE(blink_rings(3, false)[0].colour, 0x40C060u);
+    QCOMPARE(blink_rings(3, false)[0].colour, player_bgr(3));
+    QCOMPARE(int(blink_rings(6, false).size()), 10);
     QImage img = render(empty_state());
     const QImage before = img;
     {
@@ -489,7 +493,7 @@ class BoardViewTest : public QObject {
       draw_rings(p, light, 0, BOX);
     }
     const QPoint c = cell_centre(121, 0, 499, 555);
-    QCOMPARE(pixel(img, c + QPoint(0, 17)), win_colour(0xF77777));
+    QCOMPARE(pixel(img, c + QPoint(0, 17)), win_colour(player_bgr(2) | 0x777777u));
     QCOMPARE(pixel(img, c), pixel(before, c));
   }
 };

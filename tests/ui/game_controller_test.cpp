@@ -231,7 +231,7 @@ class GameControllerTest : public QObject {
     QCOMPARE(seated(MODE_2V2, {1, 2, 4}).first_person(), 3);
     QCOMPARE(seated(MODE_2V2, {1, 2, 3, 4}).first_person(), 0);
     // Each player's start triangle turned to the bottom (zone 3).
-    for (int p = 1; p <= 4; ++p) {
+    for (int p = 1; p <= 6; ++p) {
       int cell = start_cells[static_cast<size_t>(p)][0];
       for (int k = 0; k < rotation_for_bottom(p); ++k) cell = rotate60[cell];
       QCOMPARE(int(cell_zone[cell]), 3);

@@ -244,9 +244,11 @@ class LanguageTest : public WindowFixture {
       QVERIFY2(b->isVisible() && b->geometry().right() < commands->width(), qPrintable(b->objectName()));
     }
     const StatusBar* bar = status_bar(*w);
-    for (int player = 1; player <= 4; ++player) {
+    for (int player = 1; player <= MAX_PLAYERS; ++player) {
       const QString text = to_move_text(player);
-      QVERIFY2(bar->fontMetrics().horizontalAdvance(text) + 6 <= bar->panelRect(TURN_PANEL).width(), qPrintable(text));
+      QVERIFY2(bar->markWidth() + bar->fontMetrics().horizontalAdvance(text) + 6 <=
+                   bar->panelRect(TURN_PANEL).width(),
+               qPrintable(text));
     }
     auto* about = child<AboutBox>(*w, "AboutBox");
     QVERIFY(about->name_label()->fontMetrics().horizontalAdvance(about->name_label()->text()) <=

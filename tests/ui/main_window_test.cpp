@@ -449,10 +449,10 @@ class MainWindowTest : public WindowFixture {
     QCOMPARE(board()->rotation(), 5);
     QCOMPARE(board()->cell_centre(1), QPoint(40, 156));
     QCOMPARE(board()->cell_centre(23), QPoint(249, 35));
-    // Cell 1's orange piece is now drawn where the green hole 11 was.
+    // Cell 1's red piece is now drawn where the green hole 11 was.
     const QColor piece = board()->picture().pixelColor(43, 159);
     QVERIFY(piece != green_hole);
-    QVERIFY2(piece.red() > 150 && piece.blue() < 80, qPrintable(piece.name()));
+    QVERIFY2(piece.red() > 100 && piece.green() < 60 && piece.blue() < 60, qPrintable(piece.name()));
     const int expected[] = {4, 3, 2, 1, 0};
     for (int k : expected) {
       QCOMPARE(board()->cell_centre(61), QPoint(249, 277));
@@ -470,7 +470,7 @@ class MainWindowTest : public WindowFixture {
     QTest::addColumn<QStringList>("names");
     QTest::newRow("1v1") << 1 << QList<int>{2, 1, 2} << QStringList{"蓝方走棋", "红方走棋", "蓝方走棋"};
     QTest::newRow("2v2") << 2 << QList<int>{2, 4, 1, 3, 2}
-                         << QStringList{"蓝方走棋", "朱方走棋", "红方走棋", "绿方走棋", "蓝方走棋"};
+                         << QStringList{"蓝方走棋", "橙方走棋", "红方走棋", "绿方走棋", "蓝方走棋"};
   }
   void turnPassing() {
     QFETCH(int, mode);
@@ -665,7 +665,7 @@ class MainWindowTest : public WindowFixture {
     QCOMPARE(panel_text(*w, TURN_PANEL), QStringLiteral("蓝方走棋"));
     // No marker left: the hole of cell 10's hint is its plain colour again.
     QCOMPARE(board()->picture().pixelColor(board()->cell_centre(20) + QPoint(0, 6)).green(),
-             QColor(win_colour(zone_colour[5])).green() * 3 / 4);
+             QColor(win_colour(hole_colour(5))).green() * 3 / 4);
   }
 
   void showBoardNumbersRepaints() {
@@ -691,12 +691,13 @@ class MainWindowTest : public WindowFixture {
     board()->blink();
     QVERIFY(board()->blink_toggle());
     QCOMPARE(int(board()->rings().size()), 10);
-    QCOMPARE(board()->rings().front().colour, 0xF07000u | 0x777777u);
+    QCOMPARE(board()->rings().front().colour, player_bgr(2) | 0x777777u);
     QCOMPARE(board()->picture(), picture);  // no re-render for a blink
     const QPoint ring = board()->cell_centre(121) + QPoint(0, 17);
-    QTRY_COMPARE_WITH_TIMEOUT(board()->grab().toImage().pixelColor(ring), win_colour(0xF77777), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(board()->grab().toImage().pixelColor(ring),
+                              win_colour(player_bgr(2) | 0x777777u), 5000);
     board()->blink();
-    QCOMPARE(board()->rings().front().colour, 0xF07000u);
+    QCOMPARE(board()->rings().front().colour, player_bgr(2));
     cmd("passAction")->trigger();
     board()->blink();
     QCOMPARE(int(board()->rings().size()), 20);
@@ -780,14 +781,14 @@ class MainWindowTest : public WindowFixture {
   }
 
   void resultTexts() {
-    const std::pair<Result, const char*> cases[] = {{Result::None, ""},           {Result::Red, "红方胜"},
-                                                    {Result::Blue, "蓝方胜"},     {Result::Team1, "红蓝队胜"},
-                                                    {Result::Team2, "绿朱队胜"}, {Result::Draw, "和棋"}};
+    const std::pair<Result, const char*> cases[] = {{Result::None, ""},          {Result::Red, "红方胜"},
+                                                    {Result::Blue, "蓝方胜"},    {Result::Team1, "红蓝队胜"},
+                                                    {Result::Team2, "绿橙队胜"}, {Result::Draw, "和棋"}};
     for (auto [result, text] : cases) QCOMPARE(result_message(result), QString::fromUtf8(text));
-    // Players 3 and 4 are named by their pieces' colours, apart from 红方 and 蓝方.
+    // Every player is named by its pieces' colour, apart from the others.
     QSet<QString> names;
-    for (int p = 1; p <= 4; ++p) names.insert(player_name(p));
-    QCOMPARE(names.size(), 4);
+    for (int p = 1; p <= 6; ++p) names.insert(player_name(p));
+    QCOMPARE(names.size(), 6);
   }
 
   void exitCloses() {
