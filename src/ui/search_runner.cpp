@@ -47,7 +47,7 @@ void SearchRunner::join() {
   if (thread_.joinable()) thread_.join();
 }
 
-void SearchRunner::start(int /*side*/, uint32_t time_ms, bool pondering) {
+void SearchRunner::start(int /*side*/, uint32_t time_ms, bool pondering, int skill) {
   join();  // the previous worker has ended: its result was delivered or dropped
   {
     std::lock_guard lock(mutex_);
@@ -56,6 +56,7 @@ void SearchRunner::start(int /*side*/, uint32_t time_ms, bool pondering) {
   ++searches_started_;
   running_ = true;
   pondering_ = pondering;
+  skill_ = skill;
   SearchLimits limits;
   limits.time_ms = time_ms;
   limits.ponder = pondering;
@@ -64,7 +65,7 @@ void SearchRunner::start(int /*side*/, uint32_t time_ms, bool pondering) {
     SearchCallbacks callbacks;
     // Called on the worker thread.
     callbacks.info = [this](const SearchInfo& info) {
-      PanelText p = panel_text(info);
+      PanelText p = window_panel_text(info);
       if (p.panel != 0) report({Report::PANEL, p.panel, {}, std::move(p.text)});
     };
     callbacks.hint = [this](Move hint) { report({Report::HINT, 0, hint, {}}); };
@@ -73,7 +74,9 @@ void SearchRunner::start(int /*side*/, uint32_t time_ms, bool pondering) {
   });
 }
 
-void SearchRunner::stop() { engine_.stop(); }
+void SearchRunner::stop() {
+  engine_.stop();
+}
 
 std::optional<SearchOutcome> SearchRunner::stop_and_wait() {
   if (!running_) return std::nullopt;

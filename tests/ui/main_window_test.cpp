@@ -75,7 +75,8 @@ class MainWindowTest : public WindowFixture {
     QCOMPARE(board()->rotation(), 0);
     QCOMPARE(board()->selected(), 0);
     QVERIFY(board()->last_move().empty());
-    QCOMPARE(w->think_time(), 50u);
+    QCOMPARE(w->think_time(), 100u);
+    QVERIFY(cmd("Level2")->isChecked());  // 初级
     QCOMPARE(w->ponder_state(), PonderState::NotYet);
     QVERIFY(!g.near_jump());
     QVERIFY(!cmd("nearJumpAction")->isChecked());
@@ -290,7 +291,7 @@ class MainWindowTest : public WindowFixture {
     move(113, dests_of(*w, 113).cells[0]);
     Seating shown;
     answer_new_game_dialog([&](NewGameDialog* d) { shown = d->seating(); });
-    QTest::keyClick(w.get(), Qt::Key_F2);
+    answer_replace_question([&] { QTest::keyClick(w.get(), Qt::Key_F2); });
     QVERIFY(shown == default_seating());
     QVERIFY(shown.computer(1) && !shown.computer(2) && shown.seats[1].think_ms == 100);
     QCOMPARE(w->game().ply(), 0);
@@ -320,7 +321,7 @@ class MainWindowTest : public WindowFixture {
       for (int p = 1; p <= seats.size(); ++p)
         child<QComboBox>(*d, qPrintable(QStringLiteral("seatBox%1").arg(p)))->setCurrentIndex(seats[p - 1]);
     });
-    cmd("newGameAction")->trigger();
+    answer_replace_question([&] { cmd("newGameAction")->trigger(); });
     const Seating& s = w->controller().seating();
     QCOMPARE(w->game().mode(), mode);
     QCOMPARE(s.mode, mode);
@@ -336,7 +337,7 @@ class MainWindowTest : public WindowFixture {
     QTRY_VERIFY_WITH_TIMEOUT(!w->computer_thinking(), WAIT_MS);  // new games wait for the computer's move
     Seating shown;
     answer_new_game_dialog([&](NewGameDialog* d) { shown = d->seating(); });
-    cmd("newGameAction")->trigger();
+    answer_replace_question([&] { cmd("newGameAction")->trigger(); });
     QVERIFY(shown == s);
   }
 
@@ -345,7 +346,7 @@ class MainWindowTest : public WindowFixture {
     two_people();
     move(113, dests_of(*w, 113).cells[0]);
     QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
-    cmd("newGameAction")->trigger();
+    answer_replace_question([&] { cmd("newGameAction")->trigger(); });
     QCOMPARE(w->game().ply(), 1);
     QCOMPARE(w->computer_side(), COMPUTER_NONE);
   }
@@ -375,7 +376,7 @@ class MainWindowTest : public WindowFixture {
     cmd("computerBothAction")->trigger();  // people again, nothing searching
     cmd("Level4")->trigger();
     QCOMPARE(w->think_time(), 2000u);
-    cmd("newGame2v2Action")->trigger();
+    answer_replace_question([&] { cmd("newGame2v2Action")->trigger(); });
     const Seating& s = w->controller().seating();
     QCOMPARE(s.mode, MODE_2V2);
     QVERIFY(s.computer(3) && s.computer(4) && !s.computer(1) && !s.computer(2));
@@ -389,12 +390,13 @@ class MainWindowTest : public WindowFixture {
     auto menu = [&](const char* name) { return child<QMenu>(*w, name); };
     QCOMPARE(action_names(menu("gameMenu")->actions()),
              QStringList({"newGameAction", "newGame1v1Action", "newGame2v2Action", "-", "openAction", "saveAction", "-", "copyPositionAction", "pastePositionAction",
-                          "-", "undoAction", "redoAction", "-", "stopAction", "passItem", "hintAction", "-", "exitAction"}));
+                          "-", "undoAction", "redoAction", "-", "stopAction", "passItem", "hintAction", "-", "firstPlyAction", "previousPlyAction",
+                          "nextPlyAction", "lastPlyAction", "-", "exitAction"}));
     QCOMPARE(action_names(menu("settingsMenu")->actions()),
-             QStringList({"computerRedAction", "computerBlueAction", "computerBothAction", "-", "miLevel", "thinkTimeAction", "-", "ponderAction", "nearJumpAction", "-",
+             QStringList({"computerRedAction", "computerBlueAction", "computerBothAction", "stopComputersAction", "-", "miLevel", "thinkTimeAction", "-", "ponderAction", "nearJumpAction", "-",
                           "editModeAction", "-", "miLanguage"}));
     QCOMPARE(action_names(menu("LevelMenu")->actions()),
-             QStringList({"Level1", "Level2", "Level3", "Level4", "Level5", "-", "LevelCustom"}));
+             QStringList({"Level0", "Level1", "Level2", "Level3", "Level4", "Level5", "-", "LevelCustom"}));
     QCOMPARE(action_names(menu("viewMenu")->actions()),
              QStringList({"numbersAction", "rotateAction", "-", "moveListAction", "animationAction"}));
     QCOMPARE(action_names(menu("helpMenu")->actions()), QStringList({"helpAction", "aboutAction"}));
@@ -476,7 +478,7 @@ class MainWindowTest : public WindowFixture {
     QFETCH(QList<int>, order);
     QFETCH(QStringList, names);
     two_people();
-    cmd(mode == 2 ? "newGame2v2Action" : "newGame1v1Action")->trigger();
+    answer_replace_question([&] { cmd(mode == 2 ? "newGame2v2Action" : "newGame1v1Action")->trigger(); });
     two_people();  // a new game hands Red (team 2 in 2v2) to the computer again
     QCOMPARE(w->game().mode(), mode);
     QCOMPARE(piece_count(w->game().board()), mode == 2 ? 40 : 20);
@@ -616,7 +618,7 @@ class MainWindowTest : public WindowFixture {
     QVERIFY(w->game().near_jump());
     QVERIFY(w->game().rule().legal_dests_12 == legal_dests_near_12);
     QVERIFY(w->engine().near_jump());
-    cmd("newGame1v1Action")->trigger();  // the rule follows the check mark at a new game
+    answer_replace_question([&] { cmd("newGame1v1Action")->trigger(); });  // the rule follows the check mark at a new game
     QVERIFY(w->game().near_jump());
     cmd("nearJumpAction")->trigger();
     QVERIFY(w->game().rule().legal_dests_12 == legal_dests_far_12);
@@ -646,7 +648,7 @@ class MainWindowTest : public WindowFixture {
     board()->refresh();
     status_bar(*w)->setPanelText(SPEED_PANEL, "1.2s 345k/s");
     status_bar(*w)->setPanelText(BEST_PANEL, "61=>50 [5] 12");
-    cmd("newGame1v1Action")->trigger();
+    answer_replace_question([&] { cmd("newGame1v1Action")->trigger(); });
     QCOMPARE(w->game().board(), start_board(1));
     QCOMPARE(w->game().side_to_move(), 2);
     QCOMPARE(w->game().ply(), 0);

@@ -3,11 +3,13 @@
 // one fixture of the window tests (WindowFixture).
 #pragma once
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -55,14 +57,35 @@ inline void click(const MainWindow& w, int cell, Qt::MouseButton button = Qt::Le
 }
 
 // Answers the new-game dialog the next command opens: `choose` sets it up,
-// then Enter starts the game.
-inline void answer_new_game_dialog(std::function<void(NewGameDialog*)> choose) {
-  QTimer::singleShot(0, [choose] {
+// then Enter starts the game. A question before it (answer_replace_question)
+// is waited out.
+inline void answer_new_game_dialog(std::function<void(NewGameDialog*)> choose, int tries = 1000) {
+  QTimer::singleShot(0, [choose, tries] {
     auto* dialog = qobject_cast<NewGameDialog*>(QApplication::activeModalWidget());
+    if (!dialog && tries > 0) return answer_new_game_dialog(choose, tries - 1);
     if (!dialog) qFatal("no new-game dialog");
     choose(dialog);
     QTest::keyClick(dialog, Qt::Key_Return);
   });
+}
+
+// Runs `command`; the question whether to replace the game in progress, if
+// it asks it, gets `answer`. True when it was asked.
+inline bool answer_replace_question(const std::function<void()>& command,
+                                    QMessageBox::StandardButton answer = QMessageBox::Discard) {
+  bool asked = false;
+  QTimer timer;
+  timer.setInterval(1);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || box->objectName() != QLatin1String("replaceGameQuestion")) return;
+    asked = true;
+    timer.stop();
+    box->button(answer)->click();
+  });
+  timer.start();
+  command();
+  return asked;
 }
 
 // A file's bytes, or nothing when it cannot be read.
