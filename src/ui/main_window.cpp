@@ -487,7 +487,7 @@ void MainWindow::connect_controller() {
     // A best line is the computer's view of a position no longer shown.
     if (change == GameChange::Undone || change == GameChange::Jumped)
       status_bar_->setPanelText(BEST_PANEL, {});
-    review_shown_ = false;
+    if (change == GameChange::Reset) review_shown_ = false;
   });
   connect(game, &GameController::searchInfo, status_bar_, &StatusBar::setPanelText);
   connect(game, &GameController::turnStarted, this, &MainWindow::show_turn);

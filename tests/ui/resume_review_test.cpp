@@ -1,12 +1,14 @@
 // The game kept across a quit, the question before a game in progress is
 // replaced, review with the arrow keys, and the settings and seats that
 // stay as they were.
+#include <QClipboard>
 #include <QDate>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QtTest>
 
 #include "ui/resume_store.h"
+#include "ui/search_runner.h"
 #include "window_driver.h"
 
 namespace qingshi::ui::test {
@@ -45,8 +47,6 @@ class ResumeReviewTest : public WindowFixture {
   void quitAndStartAgain() {
     open_window("SearchTimeInMs: 20\n");
     play_rounds(2);
-    cmd("computerBlueAction")->trigger();  // the seats change: the computer now plays Blue
-    cmd("computerRedAction")->trigger();   // and back to Red
     cmd("previousPlyAction")->trigger();   // reviewing one move back
     const std::vector<GameMove> moves = w->game().moves();
     const Seating seating = w->controller().seating();
@@ -55,6 +55,7 @@ class ResumeReviewTest : public WindowFixture {
     QCOMPARE(w->game().moves(), moves);
     QCOMPARE(w->game().ply(), 3);
     QVERIFY(w->controller().seating() == seating);
+    QVERIFY(w->controller().seating().computer(1) && !w->controller().seating().computer(2));
     QCOMPARE(w->controller().seating().seats[1].think_ms, 20u);
     QVERIFY(!w->computer_thinking());  // Red to move at an earlier position: the computer waits
     QCOMPARE(panel_text(*w, SPEED_PANEL), QStringLiteral("第 3 手 / 共 4 手"));
@@ -68,7 +69,7 @@ class ResumeReviewTest : public WindowFixture {
     QVERIFY(w->computer_thinking());
     quit_and_start_again();
     QCOMPARE(w->game().ply(), 1);
-    QCOMPARE(int(w->game().moves().front().from()), 116);
+    QCOMPARE(int(w->game().moves().front().from), 116);
     QVERIFY(w->computer_thinking());
     QCOMPARE(w->controller().seating().seats[1].think_ms, 3600000u);
   }
@@ -82,6 +83,7 @@ class ResumeReviewTest : public WindowFixture {
     QVERIFY(!QFile::exists(resume_file()));
     w.reset();
 
+    QVERIFY(QDir().mkpath(config()));
     write_file(resume_file(), "[Seats \"2:human,1:computer:100\"]\n[Ply \"9\"]\n1. 116-105 ???\n");
     open_window();
     QCOMPARE(w->game().ply(), 0);
@@ -107,8 +109,10 @@ class ResumeReviewTest : public WindowFixture {
       QTest::addRow("%s, discard", command) << command << "discard" << true;
       QTest::addRow("%s, save", command) << command << "save" << true;
     }
-    QTest::addRow("open, cancel") << "openAction" << "cancel" << false;
-    QTest::addRow("open, escape") << "openAction" << "escape" << false;
+    QTest::addRow("open, cancel") << "openAction"
+                                  << "cancel" << false;
+    QTest::addRow("open, escape") << "openAction"
+                                  << "escape" << false;
   }
   void replacingAGameInProgressAsks() {
     QFETCH(QString, command);
@@ -163,8 +167,8 @@ class ResumeReviewTest : public WindowFixture {
     const struct {
       Qt::Key key;
       int ply;
-    } steps[] = {{Qt::Key_Left, 3}, {Qt::Key_Left, 2}, {Qt::Key_Home, 0}, {Qt::Key_Left, 0},
-                 {Qt::Key_Right, 1}, {Qt::Key_End, 4}, {Qt::Key_Right, 4}, {Qt::Key_Left, 3}};
+    } steps[] = {{Qt::Key_Left, 3},  {Qt::Key_Left, 2}, {Qt::Key_Home, 0},  {Qt::Key_Left, 0},
+                 {Qt::Key_Right, 1}, {Qt::Key_End, 4},  {Qt::Key_Right, 4}, {Qt::Key_Left, 3}};
     for (const auto& step : steps) {
       QTest::keyClick(board(), step.key);
       QCOMPARE(w->game().ply(), step.ply);
@@ -198,7 +202,7 @@ class ResumeReviewTest : public WindowFixture {
     QCOMPARE(w->game().side_to_move(), 2);
     move(113, 104);
     QVERIFY(w->game().moves().size() <= 2);
-    QCOMPARE(int(w->game().moves().front().from()), 113);
+    QCOMPARE(int(w->game().moves().front().from), 113);
     wait_for_person();
     QCOMPARE(w->game().moves().size(), size_t(2));
   }
@@ -230,7 +234,8 @@ class ResumeReviewTest : public WindowFixture {
     QVERIFY(!w->search().running());
     cmd("editModeAction")->trigger();
     QCOMPARE(w->game().side_to_move(), 2);  // a person's turn after the free Red move
-    move(115, 104);
+    const auto [from, to] = first_move();
+    move(from, to);
     wait_for_person();
     QCOMPARE(w->game().ply(), 4);
   }

@@ -5,11 +5,11 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QDir>
-#include <QTemporaryDir>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
