@@ -131,6 +131,14 @@
         <source>大师</source>
         <translation>Master</translation>
     </message>
+    <message>
+        <source>新手</source>
+        <translation>Novice</translation>
+    </message>
+    <message>
+        <source>自定义 (%1)…</source>
+        <translation>Custom (%1)...</translation>
+    </message>
 </context>
 <context>
     <name>qingshi::ui::StatisticsDialog</name>
@@ -521,6 +529,54 @@
     <message>
         <source>选择模式和座位，开始新游戏</source>
         <translation>Choose the mode and the seats and start a new game</translation>
+    </message>
+    <message>
+        <source>停止电脑</source>
+        <translation>Stop the Computers</translation>
+    </message>
+    <message>
+        <source>电脑让出所有座位，由玩家走棋</source>
+        <translation>People take every seat from the computer</translation>
+    </message>
+    <message>
+        <source>回到开局</source>
+        <translation>First Position</translation>
+    </message>
+    <message>
+        <source>后退一手</source>
+        <translation>Back One Move</translation>
+    </message>
+    <message>
+        <source>前进一手</source>
+        <translation>Forward One Move</translation>
+    </message>
+    <message>
+        <source>到最后一手</source>
+        <translation>Last Position</translation>
+    </message>
+    <message>
+        <source>第 %1 手 / 共 %2 手</source>
+        <translation>Move %1 of %2</translation>
+    </message>
+    <message>
+        <source>这局棋还没有下完。要先保存吗？</source>
+        <translation>This game is not finished. Save it first?</translation>
+    </message>
+    <message>
+        <source>玩家</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <source>电脑 (%1)</source>
+        <translation>Computer (%1)</translation>
+    </message>
+    <message>
+        <source>棋局无法保存以便下次继续: %1</source>
+        <translation>The game could not be kept for the next start: %1</translation>
+    </message>
+    <message>
+        <source>上次的棋局无法继续(文件已损坏)，已开始新游戏。</source>
+        <translation>The last game could not be resumed (its file is damaged); a new game has started.</translation>
     </message>
 </context>
 <context>
