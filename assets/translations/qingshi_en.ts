@@ -578,6 +578,14 @@
         <source>上次的棋局无法继续(文件已损坏)，已开始新游戏。</source>
         <translation>The last game could not be resumed (its file is damaged); a new game has started.</translation>
     </message>
+    <message>
+        <source>%1还有棋可走。确定放弃这一步吗？</source>
+        <translation>%1 can still move. Pass anyway?</translation>
+    </message>
+    <message>
+        <source>摆好了。轮到哪一方走棋？</source>
+        <translation>Whose turn is it in this position?</translation>
+    </message>
 </context>
 <context>
     <name>qingshi::ui::MoveListPanel</name>

@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
@@ -302,14 +303,14 @@ void MainWindow::create_actions() {
           [this] { controller_->go_to_ply(static_cast<int>(controller_->game().moves().size())); });
   connect(numbers_action_, &QAction::triggered, this, [this](bool on) { board_->set_show_numbers(on); });
   connect(ponder_action_, &QAction::triggered, game, &GameController::set_pondering_enabled);
-  connect(pass_action_, &QAction::triggered, game, &GameController::pass);
+  connect(pass_action_, &QAction::triggered, this, &MainWindow::ask_pass);
   connect(rotate_action_, &QAction::triggered, this, [this] { board_->rotate(); });
   connect(undo_action_, &QAction::triggered, game, &GameController::undo);
   connect(redo_action_, &QAction::triggered, game, &GameController::redo);
   connect(think_time_action_, &QAction::triggered, this, &MainWindow::ask_think_time);
   connect(near_jump_action_, &QAction::triggered, game, &GameController::set_near_jump);
   connect(near_jump_action_, &QAction::triggered, this, &MainWindow::save_settings);
-  connect(edit_mode_action_, &QAction::triggered, game, &GameController::set_edit_mode);
+  connect(edit_mode_action_, &QAction::triggered, this, &MainWindow::set_edit_mode);
   connect(exit_action_, &QAction::triggered, this, &QWidget::close);
   connect(help_action_, &QAction::triggered, this, &MainWindow::open_help);
   connect(about_action_, &QAction::triggered, this, [this] { about_box_->exec(); });
@@ -605,6 +606,41 @@ void MainWindow::set_think_time(uint32_t ms, int skill) {
   controller_->set_think_time(ms, skill);
   level_menu_->show_time(ms, skill);
   save_settings();
+}
+
+void MainWindow::ask_pass() {
+  const Game& g = controller_->game();
+  if (controller_->thinking() || g.over()) return;
+  if (!g.legal_moves().empty()) {
+    QMessageBox box(QMessageBox::Question, tr(WINDOW_TITLE),
+                    tr("%1还有棋可走。确定放弃这一步吗？").arg(player_name(g.side_to_move())),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName("passQuestion");
+    box.setDefaultButton(QMessageBox::No);
+    if (box.exec() != QMessageBox::Yes) return;
+  }
+  controller_->pass();
+}
+
+void MainWindow::set_edit_mode(bool on) {
+  if (!on && !controller_->game().over()) {
+    // Whose turn it is after the position was set up: the side to move at first.
+    const int players = controller_->seating().players();
+    QStringList names;
+    for (int p = 1; p <= players; ++p) names.append(player_name(p));
+    QInputDialog dialog(this);
+    dialog.setObjectName("sideToMoveDialog");
+    dialog.setWindowTitle(tr(WINDOW_TITLE));
+    dialog.setLabelText(tr("摆好了。轮到哪一方走棋？"));
+    dialog.setComboBoxItems(names);
+    dialog.setComboBoxEditable(false);
+    dialog.setTextValue(player_name(controller_->game().side_to_move()));
+    if (dialog.exec() == QDialog::Accepted) {
+      const int chosen = static_cast<int>(names.indexOf(dialog.textValue())) + 1;
+      if (chosen >= 1) controller_->set_side_to_move(chosen);
+    }
+  }
+  controller_->set_edit_mode(on);
 }
 
 bool MainWindow::may_replace_game() {

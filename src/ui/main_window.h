@@ -151,6 +151,10 @@ class MainWindow : public QWidget {
   void choose_computer_side();
   void ask_think_time();
   void set_think_time(uint32_t ms, int skill);
+  // Pass; while the side to move could still move, only once confirmed.
+  void ask_pass();
+  // Edit mode on or off; leaving it asks whose turn it is.
+  void set_edit_mode(bool on);
   // Before a command replaces a game in progress: save, discard or cancel.
   // True when the command may go on.
   bool may_replace_game();

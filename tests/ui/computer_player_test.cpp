@@ -135,7 +135,7 @@ class ComputerPlayerTest : public WindowFixture {
     click(113);
     QCOMPARE(board()->selected(), 0);
     answer_replace_question([&] { cmd("newGame1v1Action")->trigger(); });
-    cmd("passAction")->trigger();
+    pass_turn(cmd("passAction"));
     QCOMPARE(w->game().ply(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(panel_text(*w, SPEED_PANEL).endsWith("k/s"), WAIT_MS);
     QCOMPARE(panel_text(*w, TURN_PANEL), QStringLiteral("红方走棋"));
@@ -348,12 +348,12 @@ class ComputerPlayerTest : public WindowFixture {
     // Set up by free moves in edit mode, people on both sides: Red's piece on
     // 10 goes to 50, a Blue piece to 19, Red's 50 on to 51; Blue to move.
     cmd("computerRedAction")->trigger();
-    cmd("editModeAction")->trigger();
+    toggle_edit_mode(cmd("editModeAction"));
     for (auto [from, to] : {std::pair{10, 50}, {113, 19}, {50, 51}}) {
       click(from);
       click(to);
     }
-    cmd("editModeAction")->trigger();
+    toggle_edit_mode(cmd("editModeAction"));
     cmd("computerRedAction")->trigger();
     QCOMPARE(w->game().side_to_move(), 2);
     const int started = w->search().searches_started();

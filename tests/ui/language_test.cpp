@@ -295,12 +295,12 @@ class LanguageTest : public WindowFixture {
   // triangle full but for hole 10, then Blue's step 19 -> 10.
   void play_to_blue_win() {
     cmd("computerRedAction")->trigger();  // two people
-    cmd("editModeAction")->trigger();
+    toggle_edit_mode(cmd("editModeAction"));
     for (auto [from, to] : {std::pair{10, 50}, {113, 19}, {50, 51}}) {
       test::click(*w, from);
       test::click(*w, to);
     }
-    cmd("editModeAction")->trigger();
+    toggle_edit_mode(cmd("editModeAction"));
     test::click(*w, 19);
     test::click(*w, 10);
     QCOMPARE(w->game().result(), Result::Blue);

@@ -46,11 +46,11 @@ class MainWindowTest : public WindowFixture {
   // to 19, Red's 50 goes to 51 so that Blue is to move. Red's triangle is
   // then full but for hole 10.
   void set_up_blue_finishing() {
-    cmd("editModeAction")->trigger();
+    toggle_edit_mode(cmd("editModeAction"));
     move(10, 50);
     move(113, 19);
     move(50, 51);
-    cmd("editModeAction")->trigger();
+    toggle_edit_mode(cmd("editModeAction"));
     QCOMPARE(w->game().side_to_move(), 2);
     QCOMPARE(int(w->game().board()[19]), 2);
     QCOMPARE(w->game().ply(), 3);
@@ -261,7 +261,7 @@ class MainWindowTest : public WindowFixture {
     auto marks = [&] { return QList<bool>{red->isChecked(), blue->isChecked(), both->isChecked()}; };
     red->trigger();
     QCOMPARE(marks(), QList<bool>({false, false, false}));
-    cmd("passAction")->trigger();  // Red to move: the computer on Blue does not move yet
+    pass_turn(cmd("passAction"));  // Red to move: the computer on Blue does not move yet
     blue->trigger();
     QCOMPARE(marks(), QList<bool>({false, true, false}));
     QCOMPARE(w->computer_side(), COMPUTER_BLUE);
@@ -485,7 +485,7 @@ class MainWindowTest : public WindowFixture {
     for (int k = 0; k < order.size(); ++k) {
       QCOMPARE(w->game().side_to_move(), order[k]);
       QCOMPARE(panel_text(*w, TURN_PANEL), names[k]);
-      cmd("passAction")->trigger();
+      pass_turn(cmd("passAction"));
     }
     QCOMPARE(w->game().ply(), order.size());
   }
@@ -567,7 +567,7 @@ class MainWindowTest : public WindowFixture {
   void passKeepsSelectionButNotTheTurn() {
     two_people();
     click(113);
-    cmd("passAction")->trigger();
+    pass_turn(cmd("passAction"));
     QCOMPARE(w->game().side_to_move(), 1);
     QCOMPARE(board()->selected(), 113);
     const Board before = w->game().board();
@@ -586,7 +586,7 @@ class MainWindowTest : public WindowFixture {
   // is recorded as an ordinary move, anything else as a free move.
   void editModeMovesAnywhere() {
     two_people();
-    cmd("editModeAction")->trigger();
+    toggle_edit_mode(cmd("editModeAction"));
     QVERIFY(cmd("editModeAction")->isChecked());
     click(1);  // the opponent's piece may be picked up
     QCOMPARE(board()->selected(), 1);
@@ -698,7 +698,7 @@ class MainWindowTest : public WindowFixture {
     QTRY_COMPARE_WITH_TIMEOUT(board()->grab().toImage().pixelColor(ring), win_colour(0xF77777), 5000);
     board()->blink();
     QCOMPARE(board()->rings().front().colour, 0xF07000u);
-    cmd("passAction")->trigger();
+    pass_turn(cmd("passAction"));
     board()->blink();
     QCOMPARE(int(board()->rings().size()), 20);
     cmd("rotateAction")->trigger();
@@ -758,7 +758,7 @@ class MainWindowTest : public WindowFixture {
     click(114);
     QCOMPARE(board()->selected(), 0);
     QVERIFY(!cmd("passAction")->isEnabled());
-    cmd("passAction")->trigger();
+    pass_turn(cmd("passAction"));
     QCOMPARE(w->game().board(), final_board);
     QCOMPARE(w->game().ply(), 4);
     board()->blink();
@@ -774,7 +774,7 @@ class MainWindowTest : public WindowFixture {
     QCOMPARE(w->game().result(), Result::Blue);
     QCOMPARE(board()->message(), QStringLiteral("蓝方胜"));
     // Edit mode may still move pieces after the end.
-    cmd("editModeAction")->trigger();
+    toggle_edit_mode(cmd("editModeAction"));
     move(10, 61);
     QVERIFY(!w->game().over());
     QVERIFY(board()->message().isEmpty());

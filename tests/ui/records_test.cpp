@@ -117,7 +117,7 @@ class RecordsTest : public WindowFixture {
     open_window();
     two_people();
     for (int k = 0; k < 3; ++k) play_first_move();
-    cmd("passAction")->trigger();
+    pass_turn(cmd("passAction"));
     play_first_move();
     cmd("undoAction")->trigger();  // the undone move is part of the record
     const Game saved = w->game();
@@ -520,7 +520,7 @@ class RecordsTest : public WindowFixture {
     answer_replace_question([&] { cmd("newGame2v2Action")->trigger(); });
     two_people();
     cmd("moveListAction")->trigger();
-    for (int k = 0; k < 5; ++k) cmd("passAction")->trigger();
+    for (int k = 0; k < 5; ++k) pass_turn(cmd("passAction"));
     QCOMPARE(move_list()->columnCount(), 5);
     QCOMPARE(move_list()->line(1), QStringLiteral("1. pass  pass  pass  pass"));
     QCOMPARE(move_list()->line(2), QStringLiteral("2. pass"));

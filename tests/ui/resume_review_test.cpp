@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QtTest>
 
+#include "ui/game_texts.h"
 #include "ui/resume_store.h"
 #include "ui/search_runner.h"
 #include "window_driver.h"
@@ -47,7 +48,7 @@ class ResumeReviewTest : public WindowFixture {
   void quitAndStartAgain() {
     open_window("SearchTimeInMs: 20\n");
     play_rounds(2);
-    cmd("previousPlyAction")->trigger();   // reviewing one move back
+    cmd("previousPlyAction")->trigger();  // reviewing one move back
     const std::vector<GameMove> moves = w->game().moves();
     const Seating seating = w->controller().seating();
     QCOMPARE(w->game().ply(), 3);
@@ -223,7 +224,7 @@ class ResumeReviewTest : public WindowFixture {
   // In edit mode the computer does not move; out of it, it moves again.
   void editModeWithoutComputerMoves() {
     open_window("SearchTimeInMs: 20\n");
-    cmd("editModeAction")->trigger();
+    toggle_edit_mode(cmd("editModeAction"));
     move(116, 105);
     QCOMPARE(w->game().side_to_move(), 1);
     QTest::qWait(100);
@@ -232,12 +233,27 @@ class ResumeReviewTest : public WindowFixture {
     move(1, 50);  // a free move of the computer's piece
     QCOMPARE(w->game().ply(), 2);
     QVERIFY(!w->search().running());
-    cmd("editModeAction")->trigger();
-    QCOMPARE(w->game().side_to_move(), 2);  // a person's turn after the free Red move
-    const auto [from, to] = first_move();
-    move(from, to);
+    QCOMPARE(w->game().side_to_move(), 2);  // the turn passed on from the free Red move
+    // Leaving edit mode asks whose turn it is: Red, the computer, which moves.
+    toggle_edit_mode(cmd("editModeAction"), player_name(1));
+    QVERIFY(!cmd("editModeAction")->isChecked());
+    QCOMPARE(w->game().moves().back().kind, MoveKind::Pass);
     wait_for_person();
     QCOMPARE(w->game().ply(), 4);
+    QCOMPARE(w->game().side_to_move(), 2);
+  }
+
+  // Pass while the side to move could still move asks first.
+  void passAsksWhileAMoveIsLeft() {
+    open_window();
+    two_people();
+    for (const auto button : {QMessageBox::No, QMessageBox::Yes}) {
+      QVERIFY(answer_dialog(
+          "passQuestion", [&] { cmd("passAction")->trigger(); },
+          [button](QDialog* box) { static_cast<QMessageBox*>(box)->button(button)->click(); }));
+      QCOMPARE(w->game().ply(), button == QMessageBox::Yes ? 1 : 0);
+    }
+    QCOMPARE(w->game().side_to_move(), 1);
   }
 };
 

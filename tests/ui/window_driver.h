@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -69,23 +70,49 @@ inline void answer_new_game_dialog(std::function<void(NewGameDialog*)> choose, i
   });
 }
 
-// Runs `command`; the question whether to replace the game in progress, if
-// it asks it, gets `answer`. True when it was asked.
-inline bool answer_replace_question(const std::function<void()>& command,
-                                    QMessageBox::StandardButton answer = QMessageBox::Discard) {
+// Runs `command`; the dialog named `name`, if it opens one, gets `answer`.
+// True when it opened.
+inline bool answer_dialog(const char* name, const std::function<void()>& command,
+                          const std::function<void(QDialog*)>& answer) {
   bool asked = false;
   QTimer timer;
   timer.setInterval(1);
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || box->objectName() != QLatin1String("replaceGameQuestion")) return;
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || dialog->objectName() != QLatin1String(name)) return;
     asked = true;
     timer.stop();
-    box->button(answer)->click();
+    answer(dialog);
   });
   timer.start();
   command();
   return asked;
+}
+
+// Runs `command`; the question whether to replace the game in progress, if
+// it asks it, gets `answer`. True when it was asked.
+inline bool answer_replace_question(const std::function<void()>& command,
+                                    QMessageBox::StandardButton answer = QMessageBox::Discard) {
+  return answer_dialog("replaceGameQuestion", command,
+                       [answer](QDialog* box) { static_cast<QMessageBox*>(box)->button(answer)->click(); });
+}
+
+// Pass, confirmed when the side to move could still move.
+inline void pass_turn(QAction* pass) {
+  answer_dialog(
+      "passQuestion", [pass] { pass->trigger(); },
+      [](QDialog* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+}
+
+// Toggles edit mode; leaving it, the side to move stays (the dialog's
+// choice at first) unless `side` names another player.
+inline void toggle_edit_mode(QAction* edit_mode, const QString& side = {}) {
+  answer_dialog(
+      "sideToMoveDialog", [edit_mode] { edit_mode->trigger(); },
+      [side](QDialog* dialog) {
+        if (!side.isEmpty()) static_cast<QInputDialog*>(dialog)->setTextValue(side);
+        dialog->accept();
+      });
 }
 
 // A file's bytes, or nothing when it cannot be read.
