@@ -113,7 +113,7 @@
     </message>
     <message>
         <source>入门</source>
-        <translation>Beginner</translation>
+        <translation>Novice</translation>
     </message>
     <message>
         <source>初级</source>
@@ -133,7 +133,7 @@
     </message>
     <message>
         <source>新手</source>
-        <translation>Novice</translation>
+        <translation>Beginner</translation>
     </message>
     <message>
         <source>自定义 (%1)…</source>
