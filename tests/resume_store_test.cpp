@@ -37,7 +37,7 @@ class ResumeFile : public ::testing::Test {
   std::string path_;
 };
 
-const std::vector<Seat> ONE_V_ONE = {{2, false, 0, FULL_SKILL}, {1, true, 100, FULL_SKILL}};
+const std::vector<StoredSeat> ONE_V_ONE = {{2, false, 0, FULL_SKILL}, {1, true, 100, FULL_SKILL}};
 
 // A 1v1 game of a few plies, one of them a jump.
 Game played_game() {
@@ -49,7 +49,7 @@ Game played_game() {
 }
 
 TEST(Seats, TextRoundTrips) {
-  const std::vector<std::vector<Seat>> cases = {
+  const std::vector<std::vector<StoredSeat>> cases = {
       ONE_V_ONE,
       {{1, true, 20, 0}, {2, true, 3600000, 19}, {3, false, 0, FULL_SKILL}, {4, true, 1, FULL_SKILL}},
       {{6, false, 0, FULL_SKILL},
@@ -60,7 +60,7 @@ TEST(Seats, TextRoundTrips) {
        {1, true, 2000, FULL_SKILL}},
   };
   for (const auto& seats : cases) {
-    std::vector<Seat> back;
+    std::vector<StoredSeat> back;
     std::string error;
     ASSERT_TRUE(parse_seats(seats_text(seats), back, error)) << seats_text(seats) << ": " << error;
     EXPECT_EQ(back, seats) << seats_text(seats);
@@ -94,7 +94,7 @@ TEST(Seats, MalformedValuesAreRefusedAndLeaveTheSeats) {
       "2:computer:+100",
   };
   for (const char* text : bad) {
-    std::vector<Seat> seats = ONE_V_ONE;
+    std::vector<StoredSeat> seats = ONE_V_ONE;
     std::string error;
     EXPECT_FALSE(parse_seats(text, seats, error)) << '"' << text << '"';
     EXPECT_FALSE(error.empty()) << text;
@@ -130,7 +130,7 @@ TEST_F(ResumeFile, TeamGameFromAPositionWithFourSeats) {
   Game game;
   game.new_game(MODE_2V2);
   ASSERT_EQ(game.play(116, 103), Refusal::None);
-  const std::vector<Seat> seats = {
+  const std::vector<StoredSeat> seats = {
       {1, true, 500, 3}, {2, false, 0, FULL_SKILL}, {3, true, 100, FULL_SKILL}, {4, false, 0, FULL_SKILL}};
   std::string error;
   ASSERT_TRUE(save_resume_file(path_, game, {}, seats, error)) << error;

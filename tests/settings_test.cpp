@@ -34,26 +34,33 @@ struct FileCase {
 TEST(SettingsFile, ReadsLinesWithScanfMatching) {
   const Settings defaults;
   const FileCase cases[] = {
-      {"all four", "SearchTimeInMs: 1500\nShowBoardNumber: 1\nOppTimeThink: 1\nEditMode: 1\n", {1500, true, true, true}},
+      {"all four",
+       "SearchTimeInMs: 1500\nShowBoardNumber: 1\nOppTimeThink: 1\nEditMode: 1\n",
+       {1500, true, true, true}},
       {"exactly one hour", "SearchTimeInMs: 3600000\n", {3600000, false, false, false}},
       {"one millisecond, the least", "SearchTimeInMs: 1\n", {1, false, false, false}},
-      // Changed: zero was read as a think time of 0 ms; now it is outside 1..3600000 and reads as the default.
-      {"zero reads as the default", "SearchTimeInMs: 0\nEditMode: 1\n", {50, false, false, true}},
+      // Changed: zero was read as a think time of 0 ms; now it is outside 1..3600000 and reads as the
+      // default.
+      {"zero reads as the default", "SearchTimeInMs: 0\nEditMode: 1\n", {100, false, false, true}},
       {"above one hour", "SearchTimeInMs: 3600001\n", defaults},
       {"minus one wraps above one hour", "SearchTimeInMs: -1\n", defaults},
       {"far above 32 bits", "SearchTimeInMs: 99999999999999999999999\n", defaults},
       {"no blank after the colon", "SearchTimeInMs:700\n", {700, false, false, false}},
       {"several blanks and a tab", "SearchTimeInMs: \t  700\n", {700, false, false, false}},
       {"plus sign", "SearchTimeInMs: +700\n", {700, false, false, false}},
-      {"leading blank ignored", " SearchTimeInMs: 700\nEditMode: 1", {50, false, false, true}},
+      {"leading blank ignored", " SearchTimeInMs: 700\nEditMode: 1", {100, false, false, true}},
       {"other letter case ignored", "searchtimeinms: 700\nEDITMODE: 1\n", defaults},
       {"no number", "SearchTimeInMs: x\nShowBoardNumber:\n", defaults},
       {"trailing text after the number", "SearchTimeInMs: 700ms\n", {700, false, false, false}},
-      {"any non-zero turns a mark on", "ShowBoardNumber: 7\nOppTimeThink: 0\n", {50, true, false, false}},
-      {"last value wins, order free", "EditMode: 1\nSearchTimeInMs: 10\nEditMode: 0\nSearchTimeInMs: 20\n",
+      {"any non-zero turns a mark on", "ShowBoardNumber: 7\nOppTimeThink: 0\n", {100, true, false, false}},
+      {"last value wins, order free",
+       "EditMode: 1\nSearchTimeInMs: 10\nEditMode: 0\nSearchTimeInMs: 20\n",
        {20, false, false, false}},
-      {"only EditMode", "EditMode: 1\n", {50, false, false, true}},
+      {"only EditMode", "EditMode: 1\n", {100, false, false, true}},
       {"CRLF line ends", "SearchTimeInMs: 900\r\nEditMode: 1\r\n", {900, false, false, true}},
+      {"the jump rule and a low skill", "NearJump: 1\nSkill: 0\n", {100, false, false, false, true, 0}},
+      {"a skill above full reads as full", "Skill: 21\n", defaults},
+      {"a negative skill wraps: full", "Skill: -1\nNearJump: 0\n", defaults},
       {"empty file", "", defaults},
   };
   for (const FileCase& c : cases) {
@@ -63,6 +70,8 @@ TEST(SettingsFile, ReadsLinesWithScanfMatching) {
     EXPECT_EQ(s.show_board_number, c.expected.show_board_number) << c.name;
     EXPECT_EQ(s.opp_time_think, c.expected.opp_time_think) << c.name;
     EXPECT_EQ(s.edit_mode, c.expected.edit_mode) << c.name;
+    EXPECT_EQ(s.near_jump, c.expected.near_jump) << c.name;
+    EXPECT_EQ(s.skill, c.expected.skill) << c.name;
   }
 }
 
@@ -78,10 +87,15 @@ TEST(SettingsFile, LongLinesAreReadIn119CharacterPieces) {
   EXPECT_FALSE(t.edit_mode);
 }
 
-TEST(SettingsFile, WritesFourLinesAndNormalisesMarks) {
+TEST(SettingsFile, WritesEveryLineAndNormalisesMarks) {
   Settings s;
-  apply_settings_text("ShowBoardNumber: 7\n", s);
-  EXPECT_EQ(settings_text(s), "SearchTimeInMs: 50\nShowBoardNumber: 1\nOppTimeThink: 0\nEditMode: 0\n");
+  apply_settings_text("ShowBoardNumber: 7\nNearJump: 3\nSkill: 7\n", s);
+  EXPECT_EQ(settings_text(s),
+            "SearchTimeInMs: 100\nShowBoardNumber: 1\nOppTimeThink: 0\nEditMode: 0\nNearJump: 1\nSkill: 7\n");
+  Settings back;
+  apply_settings_text(settings_text(s), back);
+  EXPECT_EQ(back.near_jump, true);
+  EXPECT_EQ(back.skill, 7u);
   s.think_time = 4294967291u;
   EXPECT_EQ(settings_text(s).substr(0, 27), "SearchTimeInMs: 4294967291\n");
 }
@@ -98,7 +112,8 @@ class SettingsFolders : public ::testing::Test {
     ASSERT_EQ(mkdir(config_.c_str(), 0755), 0);
   }
   void TearDown() override {
-    for (const std::string& path : immutable_) EXPECT_EQ(std::system(("chattr -i '" + path + "'").c_str()), 0);
+    for (const std::string& path : immutable_)
+      EXPECT_EQ(std::system(("chattr -i '" + path + "'").c_str()), 0);
     std::error_code ec;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root_, ec))
       if (entry.is_directory()) chmod(entry.path().c_str(), 0755);
@@ -133,7 +148,8 @@ void write_all(const std::string& path, const std::string& text) {
 std::set<std::string> names_in(const std::string& folder) {
   std::set<std::string> names;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) names.insert(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    names.insert(entry.path().filename());
   return names;
 }
 
@@ -166,6 +182,8 @@ void expect_settings(const Settings& s, const Settings& expected, const std::str
   EXPECT_EQ(s.show_board_number, expected.show_board_number) << what;
   EXPECT_EQ(s.opp_time_think, expected.opp_time_think) << what;
   EXPECT_EQ(s.edit_mode, expected.edit_mode) << what;
+  EXPECT_EQ(s.near_jump, expected.near_jump) << what;
+  EXPECT_EQ(s.skill, expected.skill) << what;
 }
 
 TEST_F(SettingsFolders, SaveThenLoadRoundTrips) {
@@ -292,9 +310,10 @@ TEST_F(SettingsFolders, UnwritableFileInTheWayFallsBackAndSaysSo) {
     // (a pipe would block the reader, a directory reads as nothing).
     Settings before;
     const bool is_file = c.obstacle == Obstacle::ReadOnlyFile;
-    EXPECT_EQ(within_watchdog("load_settings_file",
-                              [&] { return load_settings_file(settings_read_path(program, config), before); }),
-              is_file);
+    EXPECT_EQ(
+        within_watchdog("load_settings_file",
+                        [&] { return load_settings_file(settings_read_path(program, config), before); }),
+        is_file);
     expect_settings(before, is_file ? Settings{3000, true, false, false} : Settings{}, "read before saving");
 
     const Settings s{1500, false, true, true};
@@ -310,9 +329,15 @@ TEST_F(SettingsFolders, UnwritableFileInTheWayFallsBackAndSaysSo) {
     struct stat st {};
     ASSERT_EQ(stat(beside.c_str(), &st), 0);
     switch (c.obstacle) {
-      case Obstacle::ReadOnlyFile: EXPECT_EQ(read_all(beside), old_text); break;
-      case Obstacle::Directory: EXPECT_TRUE(S_ISDIR(st.st_mode)); break;
-      case Obstacle::Pipe: EXPECT_TRUE(S_ISFIFO(st.st_mode)); break;
+      case Obstacle::ReadOnlyFile:
+        EXPECT_EQ(read_all(beside), old_text);
+        break;
+      case Obstacle::Directory:
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        break;
+      case Obstacle::Pipe:
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        break;
     }
     EXPECT_EQ(names_in(program), std::set<std::string>{"MORV.INI"});
 
@@ -426,23 +451,23 @@ TEST(ThinkTimeInput, WholeNumbersFromOneToOneHour) {
       {"250 \t", E::None, 250},
       {"+8", E::None, 8},
       {"0050", E::None, 50},
-      {"", E::Empty, 0},             // changed: was 0
-      {"   ", E::Empty, 0},          // changed: was 0
-      {"abc", E::NotWholeNumber, 0},  // changed: was 0
-      {"12abc", E::NotWholeNumber, 0},  // changed: was 12
-      {"1.5", E::NotWholeNumber, 0},    // changed: was 1
-      {"1e3", E::NotWholeNumber, 0},    // changed: was 1
-      {"1 000", E::NotWholeNumber, 0},  // changed: was 1
-      {"1,000", E::NotWholeNumber, 0},  // changed: was 1
-      {"- 5", E::NotWholeNumber, 0},    // changed: was 0
-      {"--5", E::NotWholeNumber, 0},    // changed: was 0
-      {"0x10", E::NotWholeNumber, 0},   // changed: was 0
-      {"0", E::OutOfRange, 0},          // changed: was 0
-      {"-0", E::OutOfRange, 0},         // changed: was 0
-      {"-5", E::OutOfRange, 0},         // changed: was 4294967291
-      {"-2147483648", E::OutOfRange, 0},  // changed: was 2147483648
-      {"3600001", E::OutOfRange, 0},      // changed: was 3600001
-      {"4294967291", E::OutOfRange, 0},   // changed: was 2147483647
+      {"", E::Empty, 0},                              // changed: was 0
+      {"   ", E::Empty, 0},                           // changed: was 0
+      {"abc", E::NotWholeNumber, 0},                  // changed: was 0
+      {"12abc", E::NotWholeNumber, 0},                // changed: was 12
+      {"1.5", E::NotWholeNumber, 0},                  // changed: was 1
+      {"1e3", E::NotWholeNumber, 0},                  // changed: was 1
+      {"1 000", E::NotWholeNumber, 0},                // changed: was 1
+      {"1,000", E::NotWholeNumber, 0},                // changed: was 1
+      {"- 5", E::NotWholeNumber, 0},                  // changed: was 0
+      {"--5", E::NotWholeNumber, 0},                  // changed: was 0
+      {"0x10", E::NotWholeNumber, 0},                 // changed: was 0
+      {"0", E::OutOfRange, 0},                        // changed: was 0
+      {"-0", E::OutOfRange, 0},                       // changed: was 0
+      {"-5", E::OutOfRange, 0},                       // changed: was 4294967291
+      {"-2147483648", E::OutOfRange, 0},              // changed: was 2147483648
+      {"3600001", E::OutOfRange, 0},                  // changed: was 3600001
+      {"4294967291", E::OutOfRange, 0},               // changed: was 2147483647
       {"99999999999999999999999", E::OutOfRange, 0},  // changed: was 2147483647
   };
   for (const auto& c : cases) {

@@ -144,7 +144,7 @@
     </message>
     <message>
         <source>入门</source>
-        <translation>Beginner</translation>
+        <translation>Novice</translation>
     </message>
     <message>
         <source>初级</source>
@@ -161,6 +161,14 @@
     <message>
         <source>大师</source>
         <translation>Master</translation>
+    </message>
+    <message>
+        <source>新手</source>
+        <translation>Beginner</translation>
+    </message>
+    <message>
+        <source>自定义 (%1)…</source>
+        <translation>Custom (%1)...</translation>
     </message>
 </context>
 <context>
@@ -568,6 +576,62 @@
     <message>
         <source>电脑检查你的每一步，指出更好的走法</source>
         <translation>The computer checks each of your moves and shows a better one</translation>
+    </message>
+    <message>
+        <source>停止电脑</source>
+        <translation>Stop the Computers</translation>
+    </message>
+    <message>
+        <source>电脑让出所有座位，由玩家走棋</source>
+        <translation>People take every seat from the computer</translation>
+    </message>
+    <message>
+        <source>回到开局</source>
+        <translation>First Position</translation>
+    </message>
+    <message>
+        <source>后退一手</source>
+        <translation>Back One Move</translation>
+    </message>
+    <message>
+        <source>前进一手</source>
+        <translation>Forward One Move</translation>
+    </message>
+    <message>
+        <source>到最后一手</source>
+        <translation>Last Position</translation>
+    </message>
+    <message>
+        <source>第 %1 手 / 共 %2 手</source>
+        <translation>Move %1 of %2</translation>
+    </message>
+    <message>
+        <source>这局棋还没有下完。要先保存吗？</source>
+        <translation>This game is not finished. Save it first?</translation>
+    </message>
+    <message>
+        <source>玩家</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <source>电脑 (%1)</source>
+        <translation>Computer (%1)</translation>
+    </message>
+    <message>
+        <source>棋局无法保存以便下次继续: %1</source>
+        <translation>The game could not be kept for the next start: %1</translation>
+    </message>
+    <message>
+        <source>上次的棋局无法继续(文件已损坏)，已开始新游戏。</source>
+        <translation>The last game could not be resumed (its file is damaged); a new game has started.</translation>
+    </message>
+    <message>
+        <source>%1还有棋可走。确定放弃这一步吗？</source>
+        <translation>%1 can still move. Pass anyway?</translation>
+    </message>
+    <message>
+        <source>摆好了。轮到哪一方走棋？</source>
+        <translation>Whose turn is it in this position?</translation>
     </message>
 </context>
 <context>

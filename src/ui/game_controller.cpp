@@ -52,7 +52,8 @@ bool Seating::operator==(const Seating& other) const {
   // A person's seat has no think time that matters.
   for (int p : turn_order(mode)) {
     const Seat &a = seats[static_cast<size_t>(p)], &b = other.seats[static_cast<size_t>(p)];
-    if (a.computer != b.computer || (a.computer && a.think_ms != b.think_ms)) return false;
+    if (a.computer != b.computer || (a.computer && (a.think_ms != b.think_ms || a.skill != b.skill)))
+      return false;
   }
   return true;
 }
@@ -103,11 +104,12 @@ bool GameController::computer_plays(int player) const {
 }
 
 bool GameController::computer_to_move() const {
-  return !game_.over() && !game_.can_redo() && computer_plays(game_.side_to_move());
+  return !edit_mode_ && !game_.over() && (!game_.can_redo() || play_on_) &&
+         computer_plays(game_.side_to_move());
 }
 
 bool GameController::human_to_move() const {
-  if (game_.over() || !seating_.any_computer()) return false;
+  if (edit_mode_ || game_.over() || !seating_.any_computer()) return false;
   return !computer_plays(game_.side_to_move());
 }
 
@@ -151,10 +153,26 @@ bool GameController::may_hint() const {
   return !thinking_ && !hint_searching() && !game_.over() && !computer_to_move();
 }
 
+bool GameController::may_move_now() const {
+  return thinking_ || hint_searching() ||
+         (!edit_mode_ && !game_.over() && game_.can_redo() && computer_plays(game_.side_to_move()));
+}
+
+bool GameController::may_pass() const {
+  return !thinking_ && !game_.over() && !computer_plays(game_.side_to_move()) && game_.legal_moves().empty();
+}
+
+bool GameController::in_progress() const {
+  const auto end = static_cast<int>(game_.moves().size());
+  return end > 0 && game_.result_at(end) == Result::None;
+}
+
 bool GameController::may_select(int cell) const {
   if (thinking_ || (game_.over() && !edit_mode_) || cell < 1 || cell > NUM_CELLS) return false;
   const int v = game_.board()[cell];
-  return (v != 0 && edit_mode_) || v == game_.side_to_move();
+  if (edit_mode_) return v != 0;
+  // A computer's pieces are its own, also at an earlier position.
+  return v == game_.side_to_move() && !computer_plays(v);
 }
 
 // --- Turns ------------------------------------------------------------------------
@@ -189,6 +207,7 @@ void GameController::start_next_turn() {
 }
 
 void GameController::after_game_change(GameChange change) {
+  play_on_ = false;
   if (search_->pondering()) stop_search();
   emit gameChanged(change);
   start_next_turn();
@@ -214,7 +233,8 @@ void GameController::start_computer_search() {
   set_thinking(true);
   set_hint({});
   const int side = game_.side_to_move();
-  search_->start(side, seating_.seats[static_cast<size_t>(side)].think_ms, false);
+  const Seat& seat = seating_.seats[static_cast<size_t>(side)];
+  search_->start(side, seat.think_ms, false, seat.skill);
 }
 
 void GameController::start_pondering() {
@@ -323,6 +343,7 @@ void GameController::set_seating(const Seating& seating) {
   Seating s = seating;
   s.mode = game_.mode();  // seats change; the game's mode stays
   seating_ = s;
+  if (!thinking_) play_on_ = false;
   emit seatingChanged();
   start_next_turn();
 }
@@ -365,16 +386,44 @@ void GameController::go_to_ply(int ply) {
   after_game_change(GameChange::Jumped);
 }
 
-void GameController::stop_thinking() {
-  if (seating_.any_person() || hint_searching()) {
+void GameController::move_now() {
+  if (thinking_ || hint_searching()) {
     search_->stop();  // the best move found so far is played (or hinted)
     return;
   }
-  // Computers in every seat: stop hands the board to people, as it stands.
+  // At an earlier position the computer plays on from there.
+  if (may_move_now()) {
+    play_on_ = true;
+    start_next_turn();
+  }
+}
+
+void GameController::stop_computers() {
   Seating people = seating_;
   for (Seat& seat : people.seats) seat.computer = false;
   stop_search();
   set_seating(people);
+}
+
+void GameController::set_edit_mode(bool on) {
+  edit_mode_ = on;
+  if (on) stop_search();  // the computer's move in the making is dropped
+  start_next_turn();
+}
+
+void GameController::set_side_to_move(int player) {
+  if (thinking_ || player < 1 || player > seating_.players()) return;
+  stop_search();
+  // Each pass hands the turn on; a full round at most.
+  bool passed = false;
+  for (int k = 0; k < MAX_PLAYERS && game_.side_to_move() != player; ++k) {
+    if (game_.pass() != Refusal::None) break;
+    passed = true;
+  }
+  if (passed)
+    after_game_change(GameChange::Passed);
+  else
+    start_next_turn();
 }
 
 void GameController::show_hint() {
@@ -404,9 +453,13 @@ void GameController::set_near_jump(bool on) {
   start_next_turn();
 }
 
-void GameController::set_think_time(uint32_t ms) {
+void GameController::set_think_time(uint32_t ms, int skill) {
   think_time_ = ms;
-  for (Seat& seat : seating_.seats) seat.think_ms = ms;
+  skill_ = skill;
+  for (Seat& seat : seating_.seats) {
+    seat.think_ms = ms;
+    seat.skill = skill;
+  }
   emit seatingChanged();
 }
 

@@ -47,11 +47,15 @@ int players_of(int mode);
 // 1v1 players for an unknown mode.
 std::vector<int> turn_order(int mode);
 
-// A seat: a person, or the computer with its think time (a 难度 level or a
-// custom time).
+// The computer's skill at full strength; lower skills (0..19) play weaker.
+constexpr int FULL_STRENGTH = 20;
+
+// A seat: a person, or the computer with its think time and skill (a 难度
+// level or a custom time).
 struct Seat {
   bool computer = false;
   uint32_t think_ms = 100;
+  int skill = FULL_STRENGTH;
   bool operator==(const Seat&) const = default;
 };
 
@@ -110,7 +114,8 @@ class GameController : public QObject {
   const Seating& seating() const { return seating_; }
   bool computer_plays(int player) const;
   // The computer is to move at the game's last position (while an earlier
-  // position is shown, the computer waits).
+  // position is shown, the computer waits, unless told to play on from it;
+  // in edit mode it never moves).
   bool computer_to_move() const;
   // A person is to move against the computer: the time the engine may ponder.
   bool human_to_move() const;
@@ -123,6 +128,7 @@ class GameController : public QObject {
   // The think time of the hint and of computer seats the side shortcuts
   // put in; set_think_time gives it to every computer seat as well.
   uint32_t think_time() const { return think_time_; }
+  int skill() const { return skill_; }
   bool pondering_enabled() const { return pondering_enabled_; }
   bool edit_mode() const { return edit_mode_; }
 
@@ -137,6 +143,13 @@ class GameController : public QObject {
   bool may_change_game() const { return !thinking_; }
   bool may_choose_ply() const { return !(thinking_ && !seating_.any_person()); }
   bool may_hint() const;
+  // Move now: the computer's search stops with its move, or it plays on
+  // from an earlier position.
+  bool may_move_now() const;
+  // Pass is useful: a person is to move and has no legal move.
+  bool may_pass() const;
+  // A game with moves and no result at its end.
+  bool in_progress() const;
   // A click on `cell` picks up a piece (the side to move's; in edit mode any).
   bool may_select(int cell) const;
 
@@ -157,17 +170,23 @@ class GameController : public QObject {
   void undo();
   void redo();
   void go_to_ply(int ply);
-  // The computer plays the best move found so far; with computers in every
-  // seat, the seats go to people and the game stays as it is.
-  void stop_thinking();
+  // Move now: the computer plays the best move found so far; at an earlier
+  // position with a computer to move, it plays on from there (the later
+  // moves go). The seats never change.
+  void move_now();
+  // Every seat goes to a person; the game stays as it is.
+  void stop_computers();
   // The engine looks for a move for the person to move; the result comes
   // through hintChanged.
   void show_hint();
   void set_pondering_enabled(bool on);
-  void set_edit_mode(bool on) { edit_mode_ = on; }
+  // In edit mode the computer does not move.
+  void set_edit_mode(bool on);
+  // The turn goes to `player` (leaving edit mode): the players before it pass.
+  void set_side_to_move(int player);
   // The history starts afresh: earlier moves may not be legal under the new rule.
   void set_near_jump(bool on);
-  void set_think_time(uint32_t ms);
+  void set_think_time(uint32_t ms, int skill = FULL_STRENGTH);
   // Stops whatever search runs and waits for it (the window closes).
   void shut_down();
 
@@ -211,6 +230,8 @@ class GameController : public QObject {
   Seating seating_ = default_seating();
   PonderState ponder_state_ = PonderState::NotYet;
   uint32_t think_time_;
+  int skill_ = FULL_STRENGTH;
+  bool play_on_ = false;  // move_now at an earlier position: the computer moves there
   bool pondering_enabled_ = false;
   bool edit_mode_ = false;
   bool thinking_ = false;

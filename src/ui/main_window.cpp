@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -12,9 +13,11 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSessionManager>
 #include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -34,6 +37,7 @@
 #include "ui/move_list_panel.h"
 #include "ui/new_game_dialog.h"
 #include "ui/record_commands.h"
+#include "ui/resume_store.h"
 #include "ui/settings_file.h"
 #include "ui/status_bar.h"
 #include "ui/think_time.h"
@@ -165,6 +169,15 @@ MainWindow::MainWindow(QWidget* parent, const QString& program_folder, const QSt
   const Seating first = load_new_game_choice(config_folder_);
   controller_->new_game(first);
   board_->set_rotation(rotation_for_bottom(first.first_person()));
+
+  // The game in progress is kept when the program quits, whichever way.
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { save_resume(); });
+    connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+      controller_->shut_down();
+      save_resume();
+    });
+  }
 }
 
 MainWindow::~MainWindow() {
@@ -215,6 +228,12 @@ void MainWindow::create_actions() {
       make_action("computerBothAction", QT_TR_NOOP("电脑对弈"), QT_TR_NOOP("电脑执双方对弈"), -1, true);
   stop_action_ =
       make_action("stopAction", QT_TR_NOOP("停止思考立即出招"), QT_TR_NOOP("电脑停止思考立即出招"), 8, false);
+  stop_computers_action_ = make_action("stopComputersAction", QT_TR_NOOP("停止电脑"),
+                                       QT_TR_NOOP("电脑让出所有座位，由玩家走棋"), -1, false);
+  first_ply_action_ = make_action("firstPlyAction", QT_TR_NOOP("回到开局"), nullptr, -1, false);
+  previous_ply_action_ = make_action("previousPlyAction", QT_TR_NOOP("后退一手"), nullptr, -1, false);
+  next_ply_action_ = make_action("nextPlyAction", QT_TR_NOOP("前进一手"), nullptr, -1, false);
+  last_ply_action_ = make_action("lastPlyAction", QT_TR_NOOP("到最后一手"), nullptr, -1, false);
   numbers_action_ =
       make_action("numbersAction", QT_TR_NOOP("显示棋盘坐标"), QT_TR_NOOP("显示棋盘坐标位置"), 6, true);
   pass_action_ = make_action("passAction", QT_TR_NOOP("当前方Pass"), QT_TR_NOOP("当前方Pass一手"), 7, false);
@@ -264,6 +283,10 @@ void MainWindow::create_actions() {
   stop_action_->setShortcut(QKeySequence(Qt::Key_Space));
   rotate_action_->setShortcut(QKeySequence(Qt::Key_R));
   numbers_action_->setShortcut(QKeySequence(Qt::Key_N));
+  first_ply_action_->setShortcut(QKeySequence(Qt::Key_Home));
+  previous_ply_action_->setShortcut(QKeySequence(Qt::Key_Left));
+  next_ply_action_->setShortcut(QKeySequence(Qt::Key_Right));
+  last_ply_action_->setShortcut(QKeySequence(Qt::Key_End));
 
   // Checking one computer side unchecks the others; all may be unchecked.
   computer_side_group_ = new QActionGroup(this);
@@ -277,16 +300,26 @@ void MainWindow::create_actions() {
   connect(new_game_action_, &QAction::triggered, this, &MainWindow::ask_new_game);
   connect(new_1v1_action_, &QAction::triggered, this, [this] { new_game(MODE_1V1); });
   connect(new_2v2_action_, &QAction::triggered, this, [this] { new_game(MODE_2V2); });
-  connect(stop_action_, &QAction::triggered, game, &GameController::stop_thinking);
+  connect(stop_action_, &QAction::triggered, game, &GameController::move_now);
+  connect(stop_computers_action_, &QAction::triggered, game, &GameController::stop_computers);
+  // Review: the ply shown steps through the game.
+  connect(first_ply_action_, &QAction::triggered, this, [this] { controller_->go_to_ply(0); });
+  connect(previous_ply_action_, &QAction::triggered, this,
+          [this] { controller_->go_to_ply(controller_->game().ply() - 1); });
+  connect(next_ply_action_, &QAction::triggered, this,
+          [this] { controller_->go_to_ply(controller_->game().ply() + 1); });
+  connect(last_ply_action_, &QAction::triggered, this,
+          [this] { controller_->go_to_ply(static_cast<int>(controller_->game().moves().size())); });
   connect(numbers_action_, &QAction::triggered, this, [this](bool on) { board_->set_show_numbers(on); });
   connect(ponder_action_, &QAction::triggered, game, &GameController::set_pondering_enabled);
-  connect(pass_action_, &QAction::triggered, game, &GameController::pass);
+  connect(pass_action_, &QAction::triggered, this, &MainWindow::ask_pass);
   connect(rotate_action_, &QAction::triggered, this, [this] { board_->rotate(); });
   connect(undo_action_, &QAction::triggered, game, &GameController::undo);
   connect(redo_action_, &QAction::triggered, game, &GameController::redo);
   connect(think_time_action_, &QAction::triggered, this, &MainWindow::ask_think_time);
   connect(near_jump_action_, &QAction::triggered, game, &GameController::set_near_jump);
-  connect(edit_mode_action_, &QAction::triggered, game, &GameController::set_edit_mode);
+  connect(near_jump_action_, &QAction::triggered, this, &MainWindow::save_settings);
+  connect(edit_mode_action_, &QAction::triggered, this, &MainWindow::set_edit_mode);
   connect(exit_action_, &QAction::triggered, this, &QWidget::close);
   connect(help_action_, &QAction::triggered, this, &MainWindow::open_help);
   connect(about_action_, &QAction::triggered, this, [this] { about_box_->exec(); });
@@ -309,7 +342,8 @@ void MainWindow::create_actions() {
   // The menus open from buttons, not a menu bar: the keys belong to the window.
   addActions({new_game_action_, undo_action_, redo_action_, stop_action_, rotate_action_, numbers_action_,
               exit_action_, help_action_, open_action_, save_action_, copy_position_action_,
-              paste_position_action_, hint_action_});
+              paste_position_action_, hint_action_, first_ply_action_, previous_ply_action_, next_ply_action_,
+              last_ply_action_});
 }
 
 void MainWindow::create_menus() {
@@ -333,17 +367,20 @@ void MainWindow::create_menus() {
   game_menu_->addSeparator();
   game_menu_->addAction(analyse_action_);
   game_menu_->addSeparator();
+  game_menu_->addActions({first_ply_action_, previous_ply_action_, next_ply_action_, last_ply_action_});
+  game_menu_->addSeparator();
   game_menu_->addAction(exit_action_);
 
   settings_menu_ = menu("settingsMenu", QT_TR_NOOP("&O设置"));
-  settings_menu_->addActions({computer_red_action_, computer_blue_action_, computer_both_action_});
+  settings_menu_->addActions(
+      {computer_red_action_, computer_blue_action_, computer_both_action_, stop_computers_action_});
   settings_menu_->addSeparator();
   // The levels: each a think time; 自定义… opens the think-time box.
   level_menu_ = new LevelMenu(this);
   settings_menu_->addMenu(level_menu_);
   connect(level_menu_, &LevelMenu::levelChosen, this, &MainWindow::set_think_time);
   connect(level_menu_, &LevelMenu::customRequested, this, &MainWindow::ask_think_time);
-  level_menu_->show_time(controller_->think_time());
+  level_menu_->show_time(controller_->think_time(), controller_->skill());
   settings_menu_->addAction(think_time_action_);
   settings_menu_->addSeparator();
   settings_menu_->addActions({ponder_action_, near_jump_action_});
@@ -465,6 +502,10 @@ void MainWindow::connect_controller() {
   connect(game, &GameController::gameChanged, this, [this](GameChange change) {
     if (change == GameChange::Reset)
       for (int panel : {SPEED_PANEL, TURN_PANEL, BEST_PANEL}) status_bar_->setPanelText(panel, {});
+    // A best line is the computer's view of a position no longer shown.
+    if (change == GameChange::Undone || change == GameChange::Jumped)
+      status_bar_->setPanelText(BEST_PANEL, {});
+    if (change == GameChange::Reset) review_shown_ = false;
   });
   connect(game, &GameController::searchInfo, status_bar_, &StatusBar::setPanelText);
   connect(game, &GameController::turnStarted, this, &MainWindow::show_turn);
@@ -478,7 +519,7 @@ void MainWindow::connect_controller() {
 // --- What the controller reports ---------------------------------------------------
 
 void MainWindow::show_turn(int player) {
-  if (!controller_->thinking()) status_bar_->setPanelText(TURN_PANEL, to_move_text(player));
+  status_bar_->setPanelText(TURN_PANEL, to_move_text(player));
   status_bar_->setPanelMark(TURN_PANEL, player_colour(player));
 }
 
@@ -500,13 +541,33 @@ void MainWindow::update_commands() {
                      paste_position_action_})
     a->setEnabled(free);
   pass_action_->setEnabled(free && !game.game().over());
-  stop_action_->setEnabled(game.thinking() || game.hint_searching());
+  stop_action_->setEnabled(game.may_move_now());
+  stop_computers_action_->setEnabled(game.seating().any_computer());
+  const Game& g = game.game();
+  const bool review = game.may_choose_ply();
+  first_ply_action_->setEnabled(review && g.ply() > 0);
+  previous_ply_action_->setEnabled(review && g.ply() > 0);
+  next_ply_action_->setEnabled(review && g.can_redo());
+  last_ply_action_->setEnabled(review && g.can_redo());
   // While computers hold every seat, choosing a side hands the board back.
   for (QAction* a : {computer_red_action_, computer_blue_action_, computer_both_action_})
     a->setEnabled(free || !any_person);
   undo_action_->setEnabled(game.may_undo());
   redo_action_->setEnabled(game.may_redo());
   hint_action_->setEnabled(game.may_hint());
+  show_review();
+}
+
+void MainWindow::show_review() {
+  const Game& g = controller_->game();
+  if (g.can_redo()) {
+    status_bar_->setPanelText(SPEED_PANEL,
+                              tr("第 %1 手 / 共 %2 手").arg(g.ply()).arg(static_cast<int>(g.moves().size())));
+    review_shown_ = true;
+  } else if (review_shown_) {
+    status_bar_->setPanelText(SPEED_PANEL, {});
+    review_shown_ = false;
+  }
 }
 
 void MainWindow::show_seating() {
@@ -520,7 +581,7 @@ void MainWindow::show_seating() {
 // --- Command handlers ---------------------------------------------------------------
 
 void MainWindow::ask_new_game() {
-  if (controller_->thinking()) return;
+  if (controller_->thinking() || !may_replace_game()) return;
   NewGameDialog dialog(load_new_game_choice(config_folder_), this);
   if (dialog.exec() != QDialog::Accepted) return;
   const Seating seating = dialog.seating();
@@ -530,11 +591,14 @@ void MainWindow::ask_new_game() {
 }
 
 void MainWindow::new_game(int mode) {
-  if (controller_->thinking()) return;
+  if (controller_->thinking() || !may_replace_game()) return;
   Seating seating = load_new_game_choice(config_folder_);
   if (seating.mode != mode) seating = default_seating(mode);
   // The computer seats play at the 难度 in force, as its menu shows.
-  for (Seat& seat : seating.seats) seat.think_ms = controller_->think_time();
+  for (Seat& seat : seating.seats) {
+    seat.think_ms = controller_->think_time();
+    seat.skill = controller_->skill();
+  }
   controller_->new_game(seating);
   board_->set_rotation(rotation_for_bottom(seating.first_person()));
 }
@@ -544,18 +608,75 @@ void MainWindow::choose_computer_side() {
                             : computer_blue_action_->isChecked() ? COMPUTER_BLUE
                             : computer_both_action_->isChecked() ? COMPUTER_BOTH
                                                                  : COMPUTER_NONE;
-  controller_->set_seating(seating_for(side, controller_->game().mode(), controller_->think_time()));
+  Seating seating = seating_for(side, controller_->game().mode(), controller_->think_time());
+  for (Seat& seat : seating.seats) seat.skill = controller_->skill();
+  controller_->set_seating(seating);
 }
 
 void MainWindow::ask_think_time() {
   ThinkTimeBox box(controller_->think_time(), this);  // refuses what is not 1..3600000 ms
-  if (box.exec() == QDialog::Accepted) set_think_time(box.value());
+  if (box.exec() == QDialog::Accepted)
+    set_think_time(box.value(), FULL_STRENGTH);
+  else
+    level_menu_->show_time(controller_->think_time(), controller_->skill());  // the mark goes back
 }
 
-void MainWindow::set_think_time(uint32_t ms) {
-  controller_->set_think_time(ms);
-  level_menu_->show_time(ms);
+void MainWindow::set_think_time(uint32_t ms, int skill) {
+  controller_->set_think_time(ms, skill);
+  level_menu_->show_time(ms, skill);
   save_settings();
+}
+
+void MainWindow::ask_pass() {
+  const Game& g = controller_->game();
+  if (controller_->thinking() || g.over()) return;
+  if (!g.legal_moves().empty()) {
+    QMessageBox box(QMessageBox::Question, tr(WINDOW_TITLE),
+                    tr("%1还有棋可走。确定放弃这一步吗？").arg(player_name(g.side_to_move())),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName("passQuestion");
+    box.setDefaultButton(QMessageBox::No);
+    if (box.exec() != QMessageBox::Yes) return;
+  }
+  controller_->pass();
+}
+
+void MainWindow::set_edit_mode(bool on) {
+  if (!on && !controller_->game().over()) {
+    // Whose turn it is after the position was set up: the side to move at first.
+    const int players = controller_->seating().players();
+    QStringList names;
+    for (int p = 1; p <= players; ++p) names.append(player_name(p));
+    QInputDialog dialog(this);
+    dialog.setObjectName("sideToMoveDialog");
+    dialog.setWindowTitle(tr(WINDOW_TITLE));
+    dialog.setLabelText(tr("摆好了。轮到哪一方走棋？"));
+    dialog.setComboBoxItems(names);
+    dialog.setComboBoxEditable(false);
+    dialog.setTextValue(player_name(controller_->game().side_to_move()));
+    if (dialog.exec() == QDialog::Accepted) {
+      const int chosen = static_cast<int>(names.indexOf(dialog.textValue())) + 1;
+      if (chosen >= 1) controller_->set_side_to_move(chosen);
+    }
+  }
+  controller_->set_edit_mode(on);
+}
+
+bool MainWindow::may_replace_game() {
+  if (!controller_->in_progress()) return true;
+  QMessageBox box(QMessageBox::Question, tr(WINDOW_TITLE), tr("这局棋还没有下完。要先保存吗？"),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.setObjectName("replaceGameQuestion");
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return save_game();
+    case QMessageBox::Discard:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // The help file in a window of the program's own.
@@ -583,7 +704,91 @@ void MainWindow::drag_window() {
 QString MainWindow::record_folder() const {
   if (!record_path_.isEmpty()) return QFileInfo(record_path_).absolutePath();
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return documents.isEmpty() ? QDir::homePath() : documents;
+  return documents.isEmpty() || !QFileInfo(documents).isDir() ? QDir::homePath() : documents;
+}
+
+QString MainWindow::proposed_record_name() const {
+  const Seating& seating = controller_->seating();
+  auto seat_name = [&seating](int player) {
+    const Seat& seat = seating.seats[static_cast<size_t>(player)];
+    if (!seat.computer) return tr("玩家");
+    const int level = level_of(seat.think_ms, seat.skill);
+    const QString strength =
+        level >= 0 ? QCoreApplication::translate("qingshi::ui::LevelMenu",
+                                                 THINK_LEVELS[static_cast<size_t>(level)].caption)
+                   : think_time_text(seat.think_ms);
+    return tr("电脑 (%1)").arg(strength);
+  };
+  // The first mover's side first: Blue in 1v1.
+  QStringList names;
+  if (seating.mode == MODE_1V1)
+    names = {seat_name(2), seat_name(1)};
+  else
+    for (int p = 1; p <= seating.players(); ++p) names.append(seat_name(p));
+  QString name =
+      QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd ")) + names.join(QStringLiteral(" vs "));
+  // Characters some file systems refuse become underscores.
+  for (QChar& c : name)
+    if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c)) c = QLatin1Char('_');
+  return name + "." + RECORD_SUFFIX;
+}
+
+bool MainWindow::save_resume() {
+  const QString path = config_folder_ + RESUME_FILE;
+  if (!controller_->in_progress()) {
+    QFile::remove(path);
+    return true;
+  }
+  QDir().mkpath(config_folder_);
+  const Game& game = controller_->game();
+  const Seating& seating = controller_->seating();
+  std::vector<StoredSeat> seats;
+  for (int p = 1; p <= seating.players(); ++p) {
+    const Seat& seat = seating.seats[static_cast<size_t>(p)];
+    seats.push_back({p, seat.computer, seat.computer ? static_cast<int>(seat.think_ms) : 0,
+                     seat.computer ? seat.skill : FULL_SKILL});
+  }
+  const RecordTags tags =
+      tags_for_save(game, seating, QDate::currentDate(), opened_tags_ ? &*opened_tags_ : nullptr,
+                    game.moves() == opened_moves_);
+  std::string error;
+  if (!save_resume_file(file_name_bytes(path), game, tags, seats, error)) {
+    status_bar_->setPanelText(BEST_PANEL,
+                              tr("棋局无法保存以便下次继续: %1").arg(QString::fromStdString(error)));
+    return false;
+  }
+  return true;
+}
+
+bool MainWindow::resume_game() {
+  ResumedGame resumed;
+  std::string error;
+  switch (load_resume_file(file_name_bytes(config_folder_ + RESUME_FILE), resumed, error,
+                           near_jump_action_->isChecked())) {
+    case ResumeLoad::Missing:
+      return false;
+    case ResumeLoad::Failed:
+      status_bar_->setPanelText(BEST_PANEL, tr("上次的棋局无法继续(文件已损坏)，已开始新游戏。"));
+      return false;
+    case ResumeLoad::Loaded:
+      break;
+  }
+  Seating seating = default_seating(resumed.game.mode());
+  for (const StoredSeat& stored : resumed.seats) {
+    if (stored.player < 1 || stored.player > seating.players()) continue;
+    Seat& seat = seating.seats[static_cast<size_t>(stored.player)];
+    seat.computer = stored.computer;
+    if (stored.computer) {
+      seat.think_ms = static_cast<uint32_t>(stored.think_ms);
+      seat.skill = stored.skill;
+    }
+  }
+  opened_tags_ = resumed.tags;
+  opened_moves_ = resumed.game.moves();
+  near_jump_action_->setChecked(resumed.game.near_jump());
+  controller_->start_game_from(std::move(resumed.game), &seating);
+  board_->set_rotation(rotation_for_bottom(seating.first_person()));
+  return true;
 }
 
 void MainWindow::show_record_message(const QString& title, const QString& text) {
@@ -594,18 +799,20 @@ void MainWindow::show_record_message(const QString& title, const QString& text) 
   record_message_->open();
 }
 
-void MainWindow::save_game() {
-  QFileDialog dialog(this, tr("保存棋局", "dialog title"), record_folder(), tr(RECORD_FILTER));
+bool MainWindow::save_game() {
+  const QString folder = record_folder();
+  QFileDialog dialog(this, tr("保存棋局", "dialog title"), folder, tr(RECORD_FILTER));
   dialog.setObjectName("saveGameDialog");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(RECORD_SUFFIX);
-  if (!record_path_.isEmpty()) dialog.selectFile(QFileInfo(record_path_).fileName());
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  save_game_file(dialog.selectedFiles().front());
+  dialog.selectFile(record_path_.isEmpty() ? QDir(folder).filePath(proposed_record_name())
+                                           : QFileInfo(record_path_).fileName());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  return save_game_file(dialog.selectedFiles().front());
 }
 
 void MainWindow::open_game() {
-  if (controller_->thinking()) return;
+  if (controller_->thinking() || !may_replace_game()) return;
   QFileDialog dialog(this, tr("打开棋局", "dialog title"), record_folder(),
                      tr(RECORD_FILTER) + ";;" + tr(ALL_FILES_FILTER));
   dialog.setObjectName("openGameDialog");
@@ -659,7 +866,7 @@ void MainWindow::copy_position() {
 }
 
 void MainWindow::paste_position() {
-  if (controller_->thinking()) return;
+  if (controller_->thinking() || !may_replace_game()) return;
   paste_position_text(QGuiApplication::clipboard()->text());
 }
 
@@ -685,8 +892,10 @@ void MainWindow::show_move_list(bool on) {
   if (on == move_list_->isVisibleTo(this)) return;
   move_list_->setVisible(on);
   if (on) move_list_->show_game(controller_->game());
-  // The window grows by the list's width; the board keeps its size.
+  // The window grows by the list's width; the board keeps its size, and
+  // stays whole beside the list at the least size.
   const QSize grown = size() + QSize(on ? MoveListPanel::PANEL_WIDTH : -MoveListPanel::PANEL_WIDTH, 0);
+  setMinimumWidth(BOARD_MIN_WIDTH + (on ? MoveListPanel::PANEL_WIDTH : 0));
   if (minimumSize() == maximumSize())
     setFixedSize(grown);
   else
@@ -706,12 +915,14 @@ void MainWindow::showEvent(QShowEvent* event) {
   if (shown_once_) return;
   shown_once_ = true;
   load_settings();
+  resume_game();
   setWindowTitle(tr(WINDOW_TITLE));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   controller_->shut_down();
   save_settings();
+  save_resume();
   event->accept();
 }
 
@@ -774,16 +985,20 @@ QString MainWindow::settings_home() const {
 }
 
 void MainWindow::load_settings() {
-  Settings s{controller_->think_time(), numbers_action_->isChecked(), ponder_action_->isChecked(),
-             edit_mode_action_->isChecked()};
+  Settings s{controller_->think_time(),      numbers_action_->isChecked(),
+             ponder_action_->isChecked(),    edit_mode_action_->isChecked(),
+             near_jump_action_->isChecked(), static_cast<uint32_t>(controller_->skill())};
   std::string path = settings_read_path(settings_home().toStdString(), config_folder_.toStdString());
   // A program folder that cannot be written may still hold a copy to read.
   if (!QFileInfo(QString::fromStdString(path)).isFile() && !runs_installed(program_place(program_folder_)))
     path = (program_folder_ + "MORV.INI").toStdString();
   if (!load_settings_file(path, s)) return;
   // Setting the marks runs no command handlers (those follow `triggered`).
-  controller_->set_think_time(s.think_time);
-  level_menu_->show_time(s.think_time);
+  controller_->set_think_time(s.think_time, static_cast<int>(s.skill));
+  level_menu_->show_time(s.think_time, static_cast<int>(s.skill));
+  near_jump_action_->setChecked(s.near_jump);
+  if (controller_->game().moves().empty() && controller_->game().near_jump() != s.near_jump)
+    controller_->set_near_jump(s.near_jump);
   numbers_action_->setChecked(s.show_board_number);
   ponder_action_->setChecked(s.opp_time_think);
   edit_mode_action_->setChecked(s.edit_mode);
@@ -793,8 +1008,9 @@ void MainWindow::load_settings() {
 }
 
 void MainWindow::save_settings() {
-  const Settings s{controller_->think_time(), numbers_action_->isChecked(), ponder_action_->isChecked(),
-                   edit_mode_action_->isChecked()};
+  const Settings s{controller_->think_time(),      numbers_action_->isChecked(),
+                   ponder_action_->isChecked(),    edit_mode_action_->isChecked(),
+                   near_jump_action_->isChecked(), static_cast<uint32_t>(controller_->skill())};
   const SaveOutcome outcome =
       qingshi::save_settings(settings_home().toStdString(), config_folder_.toStdString(), s);
   // Where the settings went instead, or that they were lost: in the best-line

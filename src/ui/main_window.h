@@ -100,6 +100,16 @@ class MainWindow : public QWidget {
   // text gets a message box and the game stays as it was.
   bool paste_position_text(const QString& text);
 
+  // The game in progress (moves and no result) goes to the resume file in
+  // the configuration folder; any other game removes the file. False, with
+  // a status-bar message, when it cannot be written.
+  bool save_resume();
+  // Resumes the game of the resume file: true when it did. A corrupt file
+  // leaves the game as it is and says so in the status bar.
+  bool resume_game();
+  // The name the save dialog proposes: the date and the players, ".qsg".
+  QString proposed_record_name() const;
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -142,11 +152,21 @@ class MainWindow : public QWidget {
   void new_game(int mode);
   void choose_computer_side();
   void ask_think_time();
-  void set_think_time(uint32_t ms);
+  void set_think_time(uint32_t ms, int skill);
+  // Pass; while the side to move could still move, only once confirmed.
+  void ask_pass();
+  // Edit mode on or off; leaving it asks whose turn it is.
+  void set_edit_mode(bool on);
+  // Before a command replaces a game in progress: save, discard or cancel.
+  // True when the command may go on.
+  bool may_replace_game();
+  // The shown ply and the game's length while an earlier position is shown,
+  // in the speed panel.
+  void show_review();
   void open_help();
   void cell_clicked(int cell);
   void drag_window();
-  void save_game();
+  bool save_game();
   void open_game();
   void copy_position();
   void paste_position();
@@ -189,6 +209,11 @@ class MainWindow : public QWidget {
   QAction* computer_both_action_ = nullptr;
   QActionGroup* computer_side_group_ = nullptr;
   QAction* stop_action_ = nullptr;
+  QAction* stop_computers_action_ = nullptr;
+  QAction* first_ply_action_ = nullptr;
+  QAction* previous_ply_action_ = nullptr;
+  QAction* next_ply_action_ = nullptr;
+  QAction* last_ply_action_ = nullptr;
   QAction* numbers_action_ = nullptr;
   QAction* pass_action_ = nullptr;
   QAction* pass_item_ = nullptr;
@@ -222,7 +247,8 @@ class MainWindow : public QWidget {
   // The record the game came from: its tags are kept when it is saved again.
   std::optional<RecordTags> opened_tags_;
   std::vector<GameMove> opened_moves_;
-  QString record_path_;  // the record last opened or saved
+  QString record_path_;        // the record last opened or saved
+  bool review_shown_ = false;  // the speed panel shows the ply under review
 };
 
 }  // namespace qingshi::ui

@@ -37,7 +37,7 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
   }
 }
 
-bool parse_seat(std::string_view entry, Seat& seat, std::string& error) {
+bool parse_seat(std::string_view entry, StoredSeat& seat, std::string& error) {
   const std::vector<std::string_view> fields = split(entry, ':');
   std::string quoted = "\"";
   quoted.append(entry).append("\"");
@@ -77,9 +77,9 @@ bool own_tag(std::string_view line, std::string_view name, std::string_view& val
 
 }  // namespace
 
-std::string seats_text(const std::vector<Seat>& seats) {
+std::string seats_text(const std::vector<StoredSeat>& seats) {
   std::string text;
-  for (const Seat& seat : seats) {
+  for (const StoredSeat& seat : seats) {
     if (!text.empty()) text += ',';
     text += std::to_string(seat.player);
     if (!seat.computer) {
@@ -92,15 +92,15 @@ std::string seats_text(const std::vector<Seat>& seats) {
   return text;
 }
 
-bool parse_seats(std::string_view text, std::vector<Seat>& seats, std::string& error) {
+bool parse_seats(std::string_view text, std::vector<StoredSeat>& seats, std::string& error) {
   if (text.empty()) {
     error = "no seats";
     return false;
   }
-  std::vector<Seat> result;
+  std::vector<StoredSeat> result;
   std::array<bool, MAX_SEAT_PLAYER + 1> seen{};
   for (std::string_view entry : split(text, ',')) {
-    Seat seat;
+    StoredSeat seat;
     if (!parse_seat(entry, seat, error)) return false;
     if (seen[static_cast<size_t>(seat.player)]) {
       error = "player " + std::to_string(seat.player) + " has two seats";
@@ -114,7 +114,7 @@ bool parse_seats(std::string_view text, std::vector<Seat>& seats, std::string& e
 }
 
 bool save_resume_file(const std::string& path, const Game& game, const RecordTags& tags,
-                      const std::vector<Seat>& seats, std::string& error) {
+                      const std::vector<StoredSeat>& seats, std::string& error) {
   const std::string text = "[Seats \"" + seats_text(seats) + "\"]\n[Ply \"" + std::to_string(game.ply()) +
                            "\"]\n" + write_record(game, tags);
   return write_file_atomically(path, text, error);
@@ -163,7 +163,7 @@ ResumeLoad load_resume_file(const std::string& path, ResumedGame& out, std::stri
     error = "no Seats tag: not a game in progress";
     return ResumeLoad::Failed;
   }
-  std::vector<Seat> seats;
+  std::vector<StoredSeat> seats;
   if (!parse_seats(seats_value, seats, error)) return ResumeLoad::Failed;
 
   Game game;
@@ -188,7 +188,7 @@ ResumeLoad load_resume_file(const std::string& path, ResumedGame& out, std::stri
     if (owner >= 1 && owner <= MAX_SEAT_PLAYER) on_board[static_cast<size_t>(owner)] = true;
   }
   std::array<bool, MAX_SEAT_PLAYER + 1> seated{};
-  for (const Seat& seat : seats) seated[static_cast<size_t>(seat.player)] = true;
+  for (const StoredSeat& seat : seats) seated[static_cast<size_t>(seat.player)] = true;
   for (int player = 1; player <= MAX_SEAT_PLAYER; ++player) {
     if (on_board[static_cast<size_t>(player)] != seated[static_cast<size_t>(player)]) {
       error = "the seats do not match the players of the game (player " + std::to_string(player) + ")";

@@ -34,25 +34,25 @@ inline constexpr int FULL_SKILL = 20;
 inline constexpr int MAX_SEAT_PLAYER = 6;
 
 // Who plays one player of the game.
-struct Seat {
+struct StoredSeat {
   int player = 0;          // 1..MAX_SEAT_PLAYER
   bool computer = false;   // false: a person
   int think_ms = 0;        // the computer's time a move; 0 for a person
   int skill = FULL_SKILL;  // the computer's skill, 0..FULL_SKILL
-  bool operator==(const Seat&) const = default;
+  bool operator==(const StoredSeat&) const = default;
 };
 
 // The Seats tag's value for `seats`, in their order.
-std::string seats_text(const std::vector<Seat>& seats);
+std::string seats_text(const std::vector<StoredSeat>& seats);
 // Reads a Seats value; false with `error` set (and `seats` untouched) when
 // an entry is malformed, a number is out of range or a player appears twice.
-bool parse_seats(std::string_view text, std::vector<Seat>& seats, std::string& error);
+bool parse_seats(std::string_view text, std::vector<StoredSeat>& seats, std::string& error);
 
 // A game read back from a resume file.
 struct ResumedGame {
   Game game;  // at the ply that was shown
   RecordTags tags;
-  std::vector<Seat> seats;
+  std::vector<StoredSeat> seats;
 };
 
 enum class ResumeLoad {
@@ -66,7 +66,7 @@ enum class ResumeLoad {
 // file renamed over it. False with `error` set, the old file kept, when it
 // cannot be written.
 bool save_resume_file(const std::string& path, const Game& game, const RecordTags& tags,
-                      const std::vector<Seat>& seats, std::string& error);
+                      const std::vector<StoredSeat>& seats, std::string& error);
 
 // Reads a resume file. A missing Rule tag means `default_near_jump`. On
 // Failed, `out` is untouched and `error` holds a one-line reason.

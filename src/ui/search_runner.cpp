@@ -1,5 +1,7 @@
 #include "ui/search_runner.h"
 
+#include <chrono>
+
 #include "ui/search_texts.h"
 
 #if defined(__SANITIZE_THREAD__)
@@ -47,7 +49,7 @@ void SearchRunner::join() {
   if (thread_.joinable()) thread_.join();
 }
 
-void SearchRunner::start(int /*side*/, uint32_t time_ms, bool pondering) {
+void SearchRunner::start(int /*side*/, uint32_t time_ms, bool pondering, int skill) {
   join();  // the previous worker has ended: its result was delivered or dropped
   {
     std::lock_guard lock(mutex_);
@@ -56,15 +58,22 @@ void SearchRunner::start(int /*side*/, uint32_t time_ms, bool pondering) {
   ++searches_started_;
   running_ = true;
   pondering_ = pondering;
+  skill_ = skill;
   SearchLimits limits;
   limits.time_ms = time_ms;
   limits.ponder = pondering;
+  engine_.set_skill(skill);
+  // Below full strength the engine's slips follow its seed: a new one each
+  // search, so that games against a weak level differ.
+  if (skill < MAX_SKILL)
+    engine_.set_skill_seed(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                           searches_started_);
   engine_.clear_stop();  // before the worker exists: a later stop() always holds
   thread_ = std::thread([this, limits] {
     SearchCallbacks callbacks;
     // Called on the worker thread.
     callbacks.info = [this](const SearchInfo& info) {
-      PanelText p = panel_text(info);
+      PanelText p = window_panel_text(info);
       if (p.panel != 0) report({Report::PANEL, p.panel, {}, std::move(p.text)});
     };
     callbacks.hint = [this](Move hint) { report({Report::HINT, 0, hint, {}}); };
@@ -73,7 +82,9 @@ void SearchRunner::start(int /*side*/, uint32_t time_ms, bool pondering) {
   });
 }
 
-void SearchRunner::stop() { engine_.stop(); }
+void SearchRunner::stop() {
+  engine_.stop();
+}
 
 std::optional<SearchOutcome> SearchRunner::stop_and_wait() {
   if (!running_) return std::nullopt;

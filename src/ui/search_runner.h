@@ -42,7 +42,10 @@ class SearchRunner : public QObject {
   // holds (Engine::set_game): the computer's move within time_ms, or pondering (predicting the
   // human's move and preparing the reply) until stopped. Nothing may be
   // running.
-  void start(int side, uint32_t time_ms, bool pondering);
+  // `skill` 0..20 (20: full strength) is the computer's level of play.
+  void start(int side, uint32_t time_ms, bool pondering, int skill = 20);
+  // The skill of the search started last.
+  int skill() const { return skill_; }
   // A search has started and its result has not been delivered or dropped.
   bool running() const { return running_; }
   bool pondering() const { return running_ && pondering_; }
@@ -85,6 +88,7 @@ class SearchRunner : public QObject {
   std::vector<Report> reports_;  // guarded by mutex_
   bool running_ = false;
   bool pondering_ = false;
+  int skill_ = 20;
   int searches_started_ = 0;
   int searches_ended_ = 0;
 };

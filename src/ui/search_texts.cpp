@@ -45,4 +45,43 @@ PanelText panel_text(const SearchInfo& info) {
   return {};
 }
 
+std::string readable_line(const std::vector<Move>& moves, int score) {
+  // A long line is cut after a few moves: the panel is narrow.
+  constexpr int SHOWN_MOVES = 4;
+  std::string text;
+  int shown = 0;
+  for (const Move& m : moves) {
+    if (m.from == 0) continue;
+    if (shown++ == SHOWN_MOVES) {
+      text += "\u2026 ";
+      break;
+    }
+    text += std::to_string(m.from) + '-' + std::to_string(m.to) + ' ';
+  }
+  text += '(';
+  if (score > 0) text += '+';
+  text += std::to_string(score) + ')';
+  return text;
+}
+
+PanelText window_panel_text(const SearchInfo& info) {
+  switch (info.kind) {
+    case SearchInfo::Kind::Progress:
+      return panel_text(info);
+    case SearchInfo::Kind::RootMove:
+      break;
+    case SearchInfo::Kind::NewBest:
+      return {BEST_TEXT_PANEL, readable_line({info.ponder_move, info.move}, info.score)};
+    case SearchInfo::Kind::Iteration:
+      if (!info.pv.empty()) {
+        std::vector<Move> line;
+        if (info.ponder_move.from != 0) line.push_back(info.ponder_move);
+        line.insert(line.end(), info.pv.begin(), info.pv.end());
+        return {BEST_TEXT_PANEL, readable_line(line, info.score)};
+      }
+      break;
+  }
+  return {};
+}
+
 }  // namespace qingshi::ui

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/search_types.h"
 
@@ -25,5 +26,15 @@ struct PanelText {
   std::string text;
 };
 PanelText panel_text(const SearchInfo& info);
+
+// "116-103 13-24 (+12)": moves as from-to cells, then the score from the
+// side to move's view, signed. Moves with no cell are left out.
+std::string readable_line(const std::vector<Move>& moves, int score);
+
+// The window's panels: time and speed in the speed panel, the best line
+// (readable_line: the predicted move first while pondering, then the best
+// move; a completed iteration's whole line) in the best panel. The root
+// move searched goes nowhere, so that the turn panel keeps its text.
+PanelText window_panel_text(const SearchInfo& info);
 
 }  // namespace qingshi::ui

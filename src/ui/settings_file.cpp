@@ -20,7 +20,9 @@ namespace {
 
 constexpr size_t LINE_BUFFER = 120;  // a longer line is read in pieces of 119 characters
 
-bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool is_space(char c) {
+  return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 // Scans optional white space, an optional sign and at least one digit from
 // `text` at `pos`. The magnitude saturates like strtoul; a minus sign negates
@@ -47,7 +49,8 @@ bool match_key(std::string_view line, std::string_view key, uint32_t& value) {
   uint64_t magnitude;
   if (!scan_decimal(line, pos, negative, magnitude)) return false;
   // %u keeps the low 32 bits of the (possibly negated) unsigned long value.
-  if (magnitude > std::numeric_limits<uint32_t>::max() && !negative) magnitude = std::numeric_limits<uint64_t>::max();
+  if (magnitude > std::numeric_limits<uint32_t>::max() && !negative)
+    magnitude = std::numeric_limits<uint64_t>::max();
   uint64_t v = negative ? 0 - magnitude : magnitude;
   value = static_cast<uint32_t>(v);
   return true;
@@ -60,11 +63,15 @@ void apply_line(std::string_view line, Settings& s) {
   if (match_key(line, "ShowBoardNumber:", v)) s.show_board_number = v != 0;
   if (match_key(line, "OppTimeThink:", v)) s.opp_time_think = v != 0;
   if (match_key(line, "EditMode:", v)) s.edit_mode = v != 0;
+  if (match_key(line, "NearJump:", v)) s.near_jump = v != 0;
+  if (match_key(line, "Skill:", v)) s.skill = v <= MAX_SKILL ? v : MAX_SKILL;
 }
 
 constexpr const char* FILE_NAME = "MORV.INI";
 
-bool folder_writable(const std::string& folder) { return !folder.empty() && access(folder.c_str(), W_OK) == 0; }
+bool folder_writable(const std::string& folder) {
+  return !folder.empty() && access(folder.c_str(), W_OK) == 0;
+}
 
 bool is_regular_file(const std::string& path) {
   struct stat st {};
@@ -76,7 +83,8 @@ bool is_regular_file(const std::string& path) {
 // in the way.
 std::string obstacle(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? "" : "cannot examine " + path + ": " + std::strerror(errno);
+  if (::stat(path.c_str(), &st) != 0)
+    return errno == ENOENT ? "" : "cannot examine " + path + ": " + std::strerror(errno);
   if (!S_ISREG(st.st_mode)) return path + " is not a regular file";
   if (access(path.c_str(), W_OK) != 0) return "cannot write " + path + ": " + std::strerror(errno);
   return "";
@@ -114,9 +122,12 @@ void apply_settings_text(std::string_view text, Settings& s) {
 }
 
 std::string settings_text(const Settings& s) {
-  char buf[160];
-  std::snprintf(buf, sizeof buf, "SearchTimeInMs: %u\nShowBoardNumber: %u\nOppTimeThink: %u\nEditMode: %u\n",
-                s.think_time, s.show_board_number ? 1u : 0u, s.opp_time_think ? 1u : 0u, s.edit_mode ? 1u : 0u);
+  char buf[200];
+  std::snprintf(
+      buf, sizeof buf,
+      "SearchTimeInMs: %u\nShowBoardNumber: %u\nOppTimeThink: %u\nEditMode: %u\nNearJump: %u\nSkill: %u\n",
+      s.think_time, s.show_board_number ? 1u : 0u, s.opp_time_think ? 1u : 0u, s.edit_mode ? 1u : 0u,
+      s.near_jump ? 1u : 0u, s.skill);
   return buf;
 }
 
@@ -149,7 +160,8 @@ std::string settings_read_path(const std::string& program_folder, const std::str
   return is_regular_file(write_path) ? write_path : program_folder + FILE_NAME;
 }
 
-SaveOutcome save_settings(const std::string& program_folder, const std::string& config_folder, const Settings& s) {
+SaveOutcome save_settings(const std::string& program_folder, const std::string& config_folder,
+                          const Settings& s) {
   const std::string text = settings_text(s);
   const std::string beside_program = program_folder + FILE_NAME;
   // Why the program folder's copy was not written, when that folder could
@@ -157,7 +169,8 @@ SaveOutcome save_settings(const std::string& program_folder, const std::string& 
   std::string problem;
   if (folder_writable(program_folder)) {
     problem = obstacle(beside_program);
-    if (problem.empty() && write_file_atomically(beside_program, text, problem)) return {true, beside_program, ""};
+    if (problem.empty() && write_file_atomically(beside_program, text, problem))
+      return {true, beside_program, ""};
   }
   const std::string in_config = config_folder + FILE_NAME;
   std::string error;
@@ -169,7 +182,8 @@ SaveOutcome save_settings(const std::string& program_folder, const std::string& 
     std::error_code ignored;  // a folder that cannot be made shows in the write's error
     std::filesystem::create_directories(folder, ignored);
     if (write_file_atomically(in_config, text, error))
-      return {true, in_config, problem.empty() ? "" : one_line("设置已改存到 " + in_config + " (" + problem + ")")};
+      return {true, in_config,
+              problem.empty() ? "" : one_line("设置已改存到 " + in_config + " (" + problem + ")")};
   }
   return {false, "", one_line("设置无法保存: " + (problem.empty() ? error : problem + "; " + error))};
 }

@@ -1,4 +1,4 @@
-// MORV.INI: the four settings kept between runs, one "Key: number" line each.
+// MORV.INI: the settings kept between runs, one "Key: number" line each.
 //
 // Reading follows scanf-like matching: the key must open the line exactly as
 // written, the blank after the colon matches any run of white space (none
@@ -13,7 +13,8 @@
 
 namespace qingshi {
 
-constexpr uint32_t DEFAULT_THINK_TIME = 50;
+constexpr uint32_t DEFAULT_THINK_TIME = 100;  // the level 初级
+constexpr uint32_t MAX_SKILL = 20;            // full strength
 // Think times in ms: the box takes these and a stored value outside them
 // reads back as the default.
 constexpr uint32_t MIN_STORED_THINK_TIME = 1;
@@ -24,13 +25,15 @@ struct Settings {
   bool show_board_number = false;
   bool opp_time_think = false;
   bool edit_mode = false;
+  bool near_jump = false;      // the jump rule of new games
+  uint32_t skill = MAX_SKILL;  // the computer's skill, 0..MAX_SKILL; above reads as MAX_SKILL
 };
 
 // Applies every matching line of `text` to `s`; other lines are ignored and a
 // repeated key takes its last value.
 void apply_settings_text(std::string_view text, Settings& s);
 
-// The four lines as written to the file.
+// The lines as written to the file.
 std::string settings_text(const Settings& s);
 
 // Reading stops after this many bytes: the four lines need a few dozen.
@@ -42,7 +45,7 @@ constexpr size_t MAX_SETTINGS_FILE_BYTES = 64 * 1024;
 bool load_settings_file(const std::string& path, Settings& s);
 
 // Writes `path` through a temporary file renamed over it, so that it holds
-// either its old contents or all four lines. False when it cannot be
+// either its old contents or all its lines. False when it cannot be
 // written; `error`, when given, then says why.
 bool save_settings_file(const std::string& path, const Settings& s, std::string* error = nullptr);
 
@@ -68,7 +71,8 @@ struct SaveOutcome {
 // missing) takes them instead, as it does for an unwritable program folder;
 // the message then says what happened. When nothing can be written the
 // message starts "设置无法保存: ".
-SaveOutcome save_settings(const std::string& program_folder, const std::string& config_folder, const Settings& s);
+SaveOutcome save_settings(const std::string& program_folder, const std::string& config_folder,
+                          const Settings& s);
 
 // The think time typed into the input box: a whole number of milliseconds
 // from MIN_STORED_THINK_TIME to MAX_STORED_THINK_TIME, with blanks allowed

@@ -32,9 +32,9 @@ QString ascii_forms(const QString& text) {
 
 }  // namespace
 
-int level_of(uint32_t ms) {
+int level_of(uint32_t ms, int skill) {
   for (size_t k = 0; k < THINK_LEVELS.size(); ++k)
-    if (THINK_LEVELS[k].ms == ms) return static_cast<int>(k);
+    if (THINK_LEVELS[k].ms == ms && THINK_LEVELS[k].skill == skill) return static_cast<int>(k);
   return -1;
 }
 
@@ -57,11 +57,14 @@ LevelMenu::LevelMenu(QWidget* parent) : QMenu(parent), group_(new QActionGroup(t
     group_->addAction(a);
     levels_[k] = a;
     const uint32_t ms = level.ms;
-    connect(a, &QAction::triggered, this, [this, ms] { emit levelChosen(ms); });
+    const int skill = level.skill;
+    connect(a, &QAction::triggered, this, [this, ms, skill] { emit levelChosen(ms, skill); });
   }
   addSeparator();
   custom_ = addAction(QString());
   custom_->setObjectName("LevelCustom");
+  custom_->setCheckable(true);
+  group_->addAction(custom_);
   connect(custom_, &QAction::triggered, this, &LevelMenu::customRequested);
   retranslate();
 }
@@ -76,13 +79,16 @@ void LevelMenu::retranslate() {
   for (size_t k = 0; k < THINK_LEVELS.size(); ++k)
     levels_[k]->setText(
         QStringLiteral("%1 (%2)").arg(tr(THINK_LEVELS[k].caption), think_time_text(THINK_LEVELS[k].ms)));
-  custom_->setText(tr("自定义…"));
+  custom_->setText(custom_ms_ == 0 ? tr("自定义…") : tr("自定义 (%1)…").arg(think_time_text(custom_ms_)));
 }
 
-void LevelMenu::show_time(uint32_t ms) {
-  const int level = level_of(ms);
+void LevelMenu::show_time(uint32_t ms, int skill) {
+  const int level = level_of(ms, skill);
   // An exclusive group lets a check mark go only when set from code.
   for (size_t k = 0; k < levels_.size(); ++k) levels_[k]->setChecked(static_cast<int>(k) == level);
+  custom_->setChecked(level < 0);
+  custom_ms_ = level < 0 ? ms : 0;
+  retranslate();
 }
 
 QString think_time_error_text(const ThinkTimeInput& input, const QString& typed) {
@@ -91,7 +97,8 @@ QString think_time_error_text(const ThinkTimeInput& input, const QString& typed)
                             .arg(MIN_STORED_THINK_TIME)
                             .arg(MAX_STORED_THINK_TIME);
   switch (input.error) {
-    case ThinkTimeError::None: return {};
+    case ThinkTimeError::None:
+      return {};
     case ThinkTimeError::Empty:
       return QCoreApplication::translate("qingshi::ui::ThinkTimeBox", "请输入思考时间：%1 之间的整数(毫秒)。")
           .arg(range);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "ui/about_box.h"
+#include "ui/think_time.h"
 #include "ui/game_texts.h"
 #include "ui/search_runner.h"
 #include "window_driver.h"
@@ -112,7 +113,8 @@ class ComputerPlayerTest : public WindowFixture {
     QCOMPARE(w->search().searches_started(), 1);
     // The progress texts reached their panels; the turn panel names the side
     // to move again.
-    QVERIFY(QRegularExpression("^\\d+=>\\d+ \\[\\d+\\] -?\\d+$").match(panel_text(*w, BEST_PANEL)).hasMatch());
+    QVERIFY2(QRegularExpression("^(\\d+-\\d+ )+(\u2026 )?\\([+-]?\\d+\\)$").match(panel_text(*w, BEST_PANEL)).hasMatch(),
+             qPrintable(panel_text(*w, BEST_PANEL)));
     QCOMPARE(panel_text(*w, TURN_PANEL), QStringLiteral("蓝方走棋"));
     QCOMPARE(board()->hint().from, 0);  // no hint once the search is over
     // A second human move gets a second answer.
@@ -122,8 +124,9 @@ class ComputerPlayerTest : public WindowFixture {
   }
 
   // While the computer searches its own move the board refuses clicks, the
-  // game-changing commands do nothing, and the turn panel shows the move
-  // being searched; the stop command makes it move at once.
+  // game-changing commands do nothing, the turn panel keeps naming the side
+  // to move and the speed panel shows the search; the stop command makes it
+  // move at once.
   void stopThinkMovesAtOnce() {
     open_window("SearchTimeInMs: 3600000\n");
     QCOMPARE(w->think_time(), 3600000u);
@@ -131,11 +134,11 @@ class ComputerPlayerTest : public WindowFixture {
     expect_thinking_state(true);
     click(113);
     QCOMPARE(board()->selected(), 0);
-    cmd("newGame1v1Action")->trigger();
-    cmd("passAction")->trigger();
+    answer_replace_question([&] { cmd("newGame1v1Action")->trigger(); });
+    pass_turn(cmd("passAction"));
     QCOMPARE(w->game().ply(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        QRegularExpression("^\\d+=>\\d+ \\[\\d+\\]$").match(panel_text(*w, TURN_PANEL)).hasMatch(), WAIT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(panel_text(*w, SPEED_PANEL).endsWith("k/s"), WAIT_MS);
+    QCOMPARE(panel_text(*w, TURN_PANEL), QStringLiteral("红方走棋"));
     QCOMPARE(w->game().side_to_move(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(board()->hint().from != 0, WAIT_MS);  // a move to play
     cmd("stopAction")->trigger();
@@ -231,7 +234,7 @@ class ComputerPlayerTest : public WindowFixture {
   void newGameDuringPondering() {
     open_window();
     start_pondering();
-    cmd("newGame1v1Action")->trigger();
+    answer_replace_question([&] { cmd("newGame1v1Action")->trigger(); });
     QVERIFY(!w->search().running());  // the search has returned before the game changed
     QCOMPARE(w->game().board(), start_board(1));
     QCOMPARE(w->ponder_state(), PonderState::NotYet);
@@ -274,7 +277,7 @@ class ComputerPlayerTest : public WindowFixture {
     cmd("stopAction")->trigger();
     wait_for_reply(2);
     QVERIFY(!panel_text(*w, BEST_PANEL).isEmpty());
-    cmd("newGame1v1Action")->trigger();
+    answer_replace_question([&] { cmd("newGame1v1Action")->trigger(); });
     QCOMPARE(panel_text(*w, SPEED_PANEL), QString());
     QCOMPARE(panel_text(*w, BEST_PANEL), QString());
     QCOMPARE(panel_text(*w, TURN_PANEL), QStringLiteral("蓝方走棋"));
@@ -345,12 +348,12 @@ class ComputerPlayerTest : public WindowFixture {
     // Set up by free moves in edit mode, people on both sides: Red's piece on
     // 10 goes to 50, a Blue piece to 19, Red's 50 on to 51; Blue to move.
     cmd("computerRedAction")->trigger();
-    cmd("editModeAction")->trigger();
+    toggle_edit_mode(cmd("editModeAction"));
     for (auto [from, to] : {std::pair{10, 50}, {113, 19}, {50, 51}}) {
       click(from);
       click(to);
     }
-    cmd("editModeAction")->trigger();
+    toggle_edit_mode(cmd("editModeAction"));
     cmd("computerRedAction")->trigger();
     QCOMPARE(w->game().side_to_move(), 2);
     const int started = w->search().searches_started();
@@ -395,7 +398,7 @@ class ComputerPlayerTest : public WindowFixture {
   // result like any game.
   void computerPlaysTheTeamGameToTheResult() {
     open_window("SearchTimeInMs: 1\n");
-    cmd("newGame2v2Action")->trigger();
+    answer_replace_question([&] { cmd("newGame2v2Action")->trigger(); });
     cmd("computerBothAction")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(w->game().over(), 5 * WAIT_MS);
     QVERIFY(!w->search().running());
@@ -404,20 +407,24 @@ class ComputerPlayerTest : public WindowFixture {
     qInfo("2v2, computer on every seat: %s after %d plies", result_text(w->game().result()), w->game().ply());
   }
 
-  // Stop, or choosing a side, hands the board back to people.
-  void stopHandsTheBoardBack() {
+  // Move now (Space) plays the computer's move and keeps the seats, also
+  // with computers in every seat; 停止电脑 hands the board back to people.
+  void moveNowKeepsSeatsAndStopComputersHandsTheBoardBack() {
     open_window("SearchTimeInMs: 3600000\n");
     cmd("computerBothAction")->trigger();
     QVERIFY(w->computer_thinking());
     QVERIFY(cmd("computerRedAction")->isEnabled() && cmd("stopAction")->isEnabled());
-    cmd("stopAction")->trigger();
+    QTest::keyClick(board(), Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(w->game().ply() == 1, WAIT_MS);
+    QCOMPARE(w->computer_side(), COMPUTER_BOTH);
+    QVERIFY(w->computer_thinking());  // the other computer's turn
+    cmd("stopComputersAction")->trigger();
     QVERIFY(!w->search().running());
     QCOMPARE(w->computer_side(), COMPUTER_NONE);
     QVERIFY(!cmd("computerBothAction")->isChecked());
-    QCOMPARE(w->game().ply(), 0);
+    QCOMPARE(w->game().ply(), 1);
+    QVERIFY(!cmd("stopComputersAction")->isEnabled());
     expect_thinking_state(false);
-    human_move(116, 105);
-    QVERIFY(!w->search().running());
     // Choosing a side: the computer takes Blue; Red is to move and is human.
     cmd("computerBothAction")->trigger();
     QVERIFY(w->computer_thinking());
@@ -433,7 +440,7 @@ class ComputerPlayerTest : public WindowFixture {
   // team 1; turns go 2, 4, 1, 3, and the status bar names the side to move.
   void teamGameTurnCycle() {
     open_window();
-    cmd("newGame2v2Action")->trigger();
+    answer_replace_question([&] { cmd("newGame2v2Action")->trigger(); });
     QCOMPARE(w->game().mode(), MODE_2V2);
     QCOMPARE(w->computer_side(), COMPUTER_RED);
     QCOMPARE(w->game().side_to_move(), 2);
@@ -462,10 +469,10 @@ class ComputerPlayerTest : public WindowFixture {
     QVERIFY(cmd("editModeAction")->isChecked());
     QVERIFY(cmd("numbersAction")->isChecked());
     QVERIFY(!cmd("ponderAction")->isChecked());
-    QCOMPARE(w->think_time(), 50u);
+    QCOMPARE(w->think_time(), 100u);
     w->close();
     QCOMPARE(read_text(program() + "MORV.INI"),
-             QStringLiteral("SearchTimeInMs: 50\nShowBoardNumber: 1\nOppTimeThink: 0\nEditMode: 1\n"));
+             QStringLiteral("SearchTimeInMs: 100\nShowBoardNumber: 1\nOppTimeThink: 0\nEditMode: 1\nNearJump: 0\nSkill: 20\n"));
     // The next start reads what was saved.
     w.reset();
     open_window();
@@ -493,26 +500,26 @@ class ComputerPlayerTest : public WindowFixture {
     QTest::addColumn<uint>("expected");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("level");
-    QTest::newRow("number") << "1500" << true << 1500u << "" << "";
-    QTest::newRow("one millisecond") << "1" << true << 1u << "" << "";
-    QTest::newRow("one hour") << "3600000" << true << 3600000u << "" << "";
+    QTest::newRow("number") << "1500" << true << 1500u << "" << "LevelCustom";
+    QTest::newRow("one millisecond") << "1" << true << 1u << "" << "LevelCustom";
+    QTest::newRow("one hour") << "3600000" << true << 3600000u << "" << "LevelCustom";
     QTest::newRow("a level's time") << "2000" << true << 2000u << "" << "Level4";
     QTest::newRow("blanks around") << " 100 " << true << 100u << "" << "Level2";
     QTest::newRow("full-width digits") << "５００" << true << 500u << "" << "Level3";
-    QTest::newRow("cancel") << "1500" << false << 50u << "" << "";
-    QTest::newRow("empty") << "" << true << 50u << "请输入思考时间：1 到 3600000 之间的整数(毫秒)。" << "";
-    QTest::newRow("text") << "abc" << true << 50u << "'abc' 不是整数：请输入 1 到 3600000 之间的整数(毫秒)。" << "";
-    QTest::newRow("decimal") << "1.5" << true << 50u << "'1.5' 不是整数：请输入 1 到 3600000 之间的整数(毫秒)。" << "";
-    QTest::newRow("space inside") << "1 000" << true << 50u << "'1 000' 不是整数：请输入 1 到 3600000 之间的整数(毫秒)。"
-                                  << "";
-    QTest::newRow("control character quoted") << "1\t2" << true << 50u
-                                              << "'1\\t2' 不是整数：请输入 1 到 3600000 之间的整数(毫秒)。" << "";
-    QTest::newRow("zero") << "0" << true << 50u << "'0' 超出范围：思考时间须为 1 到 3600000 毫秒(一小时)。" << "";
-    QTest::newRow("negative") << "-5" << true << 50u << "'-5' 超出范围：思考时间须为 1 到 3600000 毫秒(一小时)。" << "";
-    QTest::newRow("above one hour") << "3600001" << true << 50u
-                                    << "'3600001' 超出范围：思考时间须为 1 到 3600000 毫秒(一小时)。" << "";
-    QTest::newRow("beyond 32 bits") << "99999999999" << true << 50u
-                                    << "'99999999999' 超出范围：思考时间须为 1 到 3600000 毫秒(一小时)。" << "";
+    QTest::newRow("cancel") << "1500" << false << 100u << "" << "Level2";
+    QTest::newRow("empty") << "" << true << 100u << "请输入思考时间：1 到 3600000 之间的整数(毫秒)。" << "Level2";
+    QTest::newRow("text") << "abc" << true << 100u << "'abc' 不是整数：请输入 1 到 3600000 之间的整数(毫秒)。" << "Level2";
+    QTest::newRow("decimal") << "1.5" << true << 100u << "'1.5' 不是整数：请输入 1 到 3600000 之间的整数(毫秒)。" << "Level2";
+    QTest::newRow("space inside") << "1 000" << true << 100u << "'1 000' 不是整数：请输入 1 到 3600000 之间的整数(毫秒)。"
+                                  << "Level2";
+    QTest::newRow("control character quoted") << "1\t2" << true << 100u
+                                              << "'1\\t2' 不是整数：请输入 1 到 3600000 之间的整数(毫秒)。" << "Level2";
+    QTest::newRow("zero") << "0" << true << 100u << "'0' 超出范围：思考时间须为 1 到 3600000 毫秒(一小时)。" << "Level2";
+    QTest::newRow("negative") << "-5" << true << 100u << "'-5' 超出范围：思考时间须为 1 到 3600000 毫秒(一小时)。" << "Level2";
+    QTest::newRow("above one hour") << "3600001" << true << 100u
+                                    << "'3600001' 超出范围：思考时间须为 1 到 3600000 毫秒(一小时)。" << "Level2";
+    QTest::newRow("beyond 32 bits") << "99999999999" << true << 100u
+                                    << "'99999999999' 超出范围：思考时间须为 1 到 3600000 毫秒(一小时)。" << "Level2";
   }
   void thinkTimeBox() {
     QFETCH(QString, typed);
@@ -550,12 +557,16 @@ class ComputerPlayerTest : public WindowFixture {
     cmd("thinkTimeAction")->trigger();
     QCOMPARE(caption, QStringLiteral("设置"));
     QCOMPARE(prompt, QStringLiteral("请输入电脑的思考时间(单位:毫秒)，\n思考时间越长电脑水平越高。"));
-    QCOMPARE(initial, QStringLiteral("50"));
+    QCOMPARE(initial, QStringLiteral("100"));
     QCOMPARE(shown, message);
     QCOMPARE(stayed_open, !message.isEmpty());
     QCOMPARE(w->think_time(), expected);
-    for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"})
+    for (const char* name : {"Level0", "Level1", "Level2", "Level3", "Level4", "Level5", "LevelCustom"})
       QCOMPARE(cmd(name)->isChecked(), level == QLatin1String(name));
+    // A custom time in force shows on 自定义.
+    QCOMPARE(cmd("LevelCustom")->text(),
+             level == QLatin1String("LevelCustom") ? QStringLiteral("自定义 (%1)…").arg(think_time_text(expected))
+                                                   : QStringLiteral("自定义…"));
   }
 
   void aboutBox() {

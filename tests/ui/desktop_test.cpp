@@ -63,7 +63,7 @@ class DesktopTest : public WindowFixture {
   QList<QAction*> levels() const {
     QList<QAction*> list;
     for (const ThinkLevel& level : THINK_LEVELS) list << cmd(level.name);
-    return list;
+    return list << cmd("LevelCustom");
   }
   QString checked_level() const {
     QString name;
@@ -160,6 +160,7 @@ class DesktopTest : public WindowFixture {
     QTest::addColumn<QString>("name");
     QTest::addColumn<uint>("ms");
     QTest::addColumn<QString>("caption");
+    QTest::newRow("新手") << "Level0" << 20u << "新手 (20 毫秒)";
     QTest::newRow("入门") << "Level1" << 20u << "入门 (20 毫秒)";
     QTest::newRow("初级") << "Level2" << 100u << "初级 (100 毫秒)";
     QTest::newRow("中级") << "Level3" << 500u << "中级 (500 毫秒)";
@@ -171,8 +172,8 @@ class DesktopTest : public WindowFixture {
     QFETCH(uint, ms);
     QFETCH(QString, caption);
     open_window();
-    QCOMPARE(w->think_time(), 50u);
-    QCOMPARE(checked_level(), QString());  // 50 ms is no level
+    QCOMPARE(w->think_time(), 100u);
+    QCOMPARE(checked_level(), QStringLiteral("Level2"));  // 初级, the default
     QAction* level = cmd(qPrintable(name));
     QCOMPARE(level->text(), caption);
     QVERIFY(level->isCheckable());
@@ -193,10 +194,14 @@ class DesktopTest : public WindowFixture {
     QTest::addColumn<QString>("level");
     QTest::newRow("a level's time") << QByteArray("SearchTimeInMs: 500\n") << 500u << "Level3";
     QTest::newRow("the highest level") << QByteArray("SearchTimeInMs: 10000\n") << 10000u << "Level5";
-    QTest::newRow("custom") << QByteArray("SearchTimeInMs: 1234\n") << 1234u << "";
-    QTest::newRow("zero: the default") << QByteArray("SearchTimeInMs: 0\n") << 50u << "";
-    QTest::newRow("negative: the default") << QByteArray("SearchTimeInMs: -5\n") << 50u << "";
-    QTest::newRow("above an hour: the default") << QByteArray("SearchTimeInMs: 3600001\n") << 50u << "";
+    QTest::newRow("custom") << QByteArray("SearchTimeInMs: 1234\n") << 1234u << "LevelCustom";
+    QTest::newRow("20 ms at full skill: 入门") << QByteArray("SearchTimeInMs: 20\n") << 20u << "Level1";
+    QTest::newRow("20 ms at skill 0: 新手") << QByteArray("SearchTimeInMs: 20\nSkill: 0\n") << 20u << "Level0";
+    QTest::newRow("a low skill at another time: custom")
+        << QByteArray("SearchTimeInMs: 100\nSkill: 0\n") << 100u << "LevelCustom";
+    QTest::newRow("zero: the default") << QByteArray("SearchTimeInMs: 0\n") << 100u << "Level2";
+    QTest::newRow("negative: the default") << QByteArray("SearchTimeInMs: -5\n") << 100u << "Level2";
+    QTest::newRow("above an hour: the default") << QByteArray("SearchTimeInMs: 3600001\n") << 100u << "Level2";
   }
   void levelCheckFollowsTheStoredTime() {
     QFETCH(QByteArray, stored);
@@ -207,7 +212,8 @@ class DesktopTest : public WindowFixture {
     QCOMPARE(checked_level(), level);
   }
 
-  // 自定义… opens the think-time box; a custom time there unchecks the level.
+  // 自定义… opens the think-time box; a custom time there checks 自定义 and
+  // shows on it.
   void customTimeChecksNoLevel() {
     open_window();
     cmd("Level4")->trigger();
@@ -223,7 +229,17 @@ class DesktopTest : public WindowFixture {
     cmd("LevelCustom")->trigger();
     QCOMPARE(seen, QStringLiteral("ThinkTimeBox 2000"));
     QCOMPARE(w->think_time(), 750u);
-    QCOMPARE(checked_level(), QString());
+    QCOMPARE(checked_level(), QStringLiteral("LevelCustom"));
+    QCOMPARE(cmd("LevelCustom")->text(), QStringLiteral("自定义 (750 毫秒)…"));
+    // 新手 is a level of its own at 入门's time: the skill tells them apart.
+    cmd("Level0")->trigger();
+    QCOMPARE(checked_level(), QStringLiteral("Level0"));
+    QCOMPARE(cmd("LevelCustom")->text(), QStringLiteral("自定义…"));
+    QCOMPARE(w->controller().skill(), 0);
+    QVERIFY(read_text(program() + "MORV.INI").contains("Skill: 0\n"));
+    cmd("Level1")->trigger();
+    QCOMPARE(checked_level(), QStringLiteral("Level1"));
+    QCOMPARE(w->controller().skill(), FULL_STRENGTH);
     QCOMPARE(child<QActionGroup>(*w, "LevelGroup")->exclusionPolicy(), QActionGroup::ExclusionPolicy::Exclusive);
   }
 
@@ -282,7 +298,7 @@ class DesktopTest : public WindowFixture {
     QTest::keyClick(w.get(), Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(w->game().ply(), 1);
     answer_new_game_dialog([](NewGameDialog*) {});  // Enter: the last choice, the default
-    QTest::keyClick(w.get(), Qt::Key_F2);
+    answer_replace_question([&] { QTest::keyClick(w.get(), Qt::Key_F2); });
     w->activateWindow();  // the window manager's part once a dialog closes
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     QCOMPARE(w->game().ply(), 0);
@@ -367,7 +383,8 @@ class DesktopTest : public WindowFixture {
       QVERIFY2(panel.startsWith(starts), qPrintable(panel));
       QVERIFY2(!panel.contains('\n'), qPrintable(panel));
     }
-    const QString expected = "SearchTimeInMs: 50\nShowBoardNumber: 1\nOppTimeThink: 0\nEditMode: 0\n";
+    const QString expected =
+        "SearchTimeInMs: 100\nShowBoardNumber: 1\nOppTimeThink: 0\nEditMode: 0\nNearJump: 0\nSkill: 20\n";
     if (file == "program") QCOMPARE(read_text(program() + "MORV.INI"), expected);
     if (file == "config") QCOMPARE(read_text(config() + "MORV.INI"), expected);
     QVERIFY(QFileInfo(program() + "MORV.INI").isDir() == folder_in_the_way);

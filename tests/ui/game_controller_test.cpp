@@ -27,7 +27,7 @@ constexpr uint32_t FOREVER_MS = 3600000;  // the computer thinks until stopped
 Seating seated(int mode, std::initializer_list<int> computers, uint32_t ms = QUICK_MS) {
   Seating s;
   s.mode = mode;
-  for (Seat& seat : s.seats) seat = {false, ms};
+  for (Seat& seat : s.seats) seat = {false, ms, FULL_STRENGTH};
   for (int p : computers) s.seats[static_cast<size_t>(p)].computer = true;
   return s;
 }
@@ -151,21 +151,26 @@ class GameControllerTest : public QObject {
     QCOMPARE(game->seating().mode, MODE_1V1);
   }
 
-  // Stop: with a person at the table the computer plays its best move so
-  // far; with computers in every seat the seats go to people and the game
-  // stays as it is.
-  void stopPlaysOrHandsTheBoardBack() {
+  // Move now plays the computer's best move so far, with people at the
+  // table or not, and keeps the seats; stop_computers seats people and the
+  // game stays as it is.
+  void moveNowAndStopComputers() {
     game->new_game(seated(MODE_1V1, {2}, FOREVER_MS));
     QVERIFY(game->thinking());
-    game->stop_thinking();
+    game->move_now();
     QTRY_VERIFY_WITH_TIMEOUT(game->game().ply() == 1, WAIT_MS);
     QVERIFY(!game->thinking());
 
-    game->new_game(seated(MODE_1V1, {1, 2}, FOREVER_MS));
+    const Seating computers = seated(MODE_1V1, {1, 2}, FOREVER_MS);
+    game->new_game(computers);
     QVERIFY(game->thinking());
-    game->stop_thinking();
+    game->move_now();
+    QTRY_VERIFY_WITH_TIMEOUT(game->game().ply() == 1, WAIT_MS);
+    QVERIFY(game->seating() == computers);
+    QVERIFY(game->thinking());  // the other computer's turn
+    game->stop_computers();
     QVERIFY(!game->thinking() && !game->search().running());
-    QCOMPARE(game->game().ply(), 0);
+    QCOMPARE(game->game().ply(), 1);
     QVERIFY(!game->seating().any_computer());
   }
 

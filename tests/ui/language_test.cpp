@@ -69,7 +69,8 @@ const Caption ACTION_CAPTIONS[] = {
     {"nearJumpAction", "使用传统的一子跳规则(&O)", "Traditional &Near-Jump Rule"},
     {"editModeAction", "允许随意移动棋子(&E)", "Free Moving (&Edit Mode)"},
     {"miLevel", "难度(&D)", "&Difficulty"},
-    {"Level1", "入门 (20 毫秒)", "Beginner (20 ms)"},
+    {"Level0", "新手 (20 毫秒)", "Beginner (20 ms)"},
+    {"Level1", "入门 (20 毫秒)", "Novice (20 ms)"},
     {"Level4", "高级 (2 秒)", "Advanced (2 s)"},
     {"LevelCustom", "自定义…", "Custom..."},
     {"numbersAction", "显示棋盘坐标", "Show Cell Numbers"},
@@ -299,12 +300,12 @@ class LanguageTest : public WindowFixture {
   // triangle full but for hole 10, then Blue's step 19 -> 10.
   void play_to_blue_win() {
     cmd("computerRedAction")->trigger();  // two people
-    cmd("editModeAction")->trigger();
+    toggle_edit_mode(cmd("editModeAction"));
     for (auto [from, to] : {std::pair{10, 50}, {113, 19}, {50, 51}}) {
       test::click(*w, from);
       test::click(*w, to);
     }
-    cmd("editModeAction")->trigger();
+    toggle_edit_mode(cmd("editModeAction"));
     test::click(*w, 19);
     test::click(*w, 10);
     QCOMPARE(w->game().result(), Result::Blue);

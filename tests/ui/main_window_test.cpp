@@ -46,11 +46,11 @@ class MainWindowTest : public WindowFixture {
   // to 19, Red's 50 goes to 51 so that Blue is to move. Red's triangle is
   // then full but for hole 10.
   void set_up_blue_finishing() {
-    cmd("editModeAction")->trigger();
+    toggle_edit_mode(cmd("editModeAction"));
     move(10, 50);
     move(113, 19);
     move(50, 51);
-    cmd("editModeAction")->trigger();
+    toggle_edit_mode(cmd("editModeAction"));
     QCOMPARE(w->game().side_to_move(), 2);
     QCOMPARE(int(w->game().board()[19]), 2);
     QCOMPARE(w->game().ply(), 3);
@@ -75,7 +75,8 @@ class MainWindowTest : public WindowFixture {
     QCOMPARE(board()->rotation(), 0);
     QCOMPARE(board()->selected(), 0);
     QVERIFY(board()->last_move().empty());
-    QCOMPARE(w->think_time(), 50u);
+    QCOMPARE(w->think_time(), 100u);
+    QVERIFY(cmd("Level2")->isChecked());  // 初级
     QCOMPARE(w->ponder_state(), PonderState::NotYet);
     QVERIFY(!g.near_jump());
     QVERIFY(!cmd("nearJumpAction")->isChecked());
@@ -260,7 +261,7 @@ class MainWindowTest : public WindowFixture {
     auto marks = [&] { return QList<bool>{red->isChecked(), blue->isChecked(), both->isChecked()}; };
     red->trigger();
     QCOMPARE(marks(), QList<bool>({false, false, false}));
-    cmd("passAction")->trigger();  // Red to move: the computer on Blue does not move yet
+    pass_turn(cmd("passAction"));  // Red to move: the computer on Blue does not move yet
     blue->trigger();
     QCOMPARE(marks(), QList<bool>({false, true, false}));
     QCOMPARE(w->computer_side(), COMPUTER_BLUE);
@@ -290,7 +291,7 @@ class MainWindowTest : public WindowFixture {
     move(113, dests_of(*w, 113).cells[0]);
     Seating shown;
     answer_new_game_dialog([&](NewGameDialog* d) { shown = d->seating(); });
-    QTest::keyClick(w.get(), Qt::Key_F2);
+    answer_replace_question([&] { QTest::keyClick(w.get(), Qt::Key_F2); });
     QVERIFY(shown == default_seating());
     QVERIFY(shown.computer(1) && !shown.computer(2) && shown.seats[1].think_ms == 100);
     QCOMPARE(w->game().ply(), 0);
@@ -320,7 +321,7 @@ class MainWindowTest : public WindowFixture {
       for (int p = 1; p <= seats.size(); ++p)
         child<QComboBox>(*d, qPrintable(QStringLiteral("seatBox%1").arg(p)))->setCurrentIndex(seats[p - 1]);
     });
-    cmd("newGameAction")->trigger();
+    answer_replace_question([&] { cmd("newGameAction")->trigger(); });
     const Seating& s = w->controller().seating();
     QCOMPARE(w->game().mode(), mode);
     QCOMPARE(s.mode, mode);
@@ -336,7 +337,7 @@ class MainWindowTest : public WindowFixture {
     QTRY_VERIFY_WITH_TIMEOUT(!w->computer_thinking(), WAIT_MS);  // new games wait for the computer's move
     Seating shown;
     answer_new_game_dialog([&](NewGameDialog* d) { shown = d->seating(); });
-    cmd("newGameAction")->trigger();
+    answer_replace_question([&] { cmd("newGameAction")->trigger(); });
     QVERIFY(shown == s);
   }
 
@@ -345,7 +346,7 @@ class MainWindowTest : public WindowFixture {
     two_people();
     move(113, dests_of(*w, 113).cells[0]);
     QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
-    cmd("newGameAction")->trigger();
+    answer_replace_question([&] { cmd("newGameAction")->trigger(); });
     QCOMPARE(w->game().ply(), 1);
     QCOMPARE(w->computer_side(), COMPUTER_NONE);
   }
@@ -375,7 +376,7 @@ class MainWindowTest : public WindowFixture {
     cmd("computerBothAction")->trigger();  // people again, nothing searching
     cmd("Level4")->trigger();
     QCOMPARE(w->think_time(), 2000u);
-    cmd("newGame2v2Action")->trigger();
+    answer_replace_question([&] { cmd("newGame2v2Action")->trigger(); });
     const Seating& s = w->controller().seating();
     QCOMPARE(s.mode, MODE_2V2);
     QVERIFY(s.computer(3) && s.computer(4) && !s.computer(1) && !s.computer(2));
@@ -390,12 +391,12 @@ class MainWindowTest : public WindowFixture {
     QCOMPARE(action_names(menu("gameMenu")->actions()),
              QStringList({"newGameAction", "newGame1v1Action", "newGame2v2Action", "-", "openAction", "saveAction", "-", "copyPositionAction", "pastePositionAction",
                           "-", "undoAction", "redoAction", "-", "stopAction", "passItem", "hintAction", "-", "analyseAction",
-                          "-", "exitAction"}));
+                          "-", "firstPlyAction", "previousPlyAction", "nextPlyAction", "lastPlyAction", "-", "exitAction"}));
     QCOMPARE(action_names(menu("settingsMenu")->actions()),
-             QStringList({"computerRedAction", "computerBlueAction", "computerBothAction", "-", "miLevel", "thinkTimeAction", "-", "ponderAction", "nearJumpAction", "-",
+             QStringList({"computerRedAction", "computerBlueAction", "computerBothAction", "stopComputersAction", "-", "miLevel", "thinkTimeAction", "-", "ponderAction", "nearJumpAction", "-",
                           "editModeAction", "coachAction", "-", "miLanguage"}));
     QCOMPARE(action_names(menu("LevelMenu")->actions()),
-             QStringList({"Level1", "Level2", "Level3", "Level4", "Level5", "-", "LevelCustom"}));
+             QStringList({"Level0", "Level1", "Level2", "Level3", "Level4", "Level5", "-", "LevelCustom"}));
     QCOMPARE(action_names(menu("viewMenu")->actions()),
              QStringList({"numbersAction", "rotateAction", "-", "moveListAction", "animationAction"}));
     QCOMPARE(action_names(menu("helpMenu")->actions()), QStringList({"helpAction", "aboutAction"}));
@@ -477,14 +478,14 @@ class MainWindowTest : public WindowFixture {
     QFETCH(QList<int>, order);
     QFETCH(QStringList, names);
     two_people();
-    cmd(mode == 2 ? "newGame2v2Action" : "newGame1v1Action")->trigger();
+    answer_replace_question([&] { cmd(mode == 2 ? "newGame2v2Action" : "newGame1v1Action")->trigger(); });
     two_people();  // a new game hands Red (team 2 in 2v2) to the computer again
     QCOMPARE(w->game().mode(), mode);
     QCOMPARE(piece_count(w->game().board()), mode == 2 ? 40 : 20);
     for (int k = 0; k < order.size(); ++k) {
       QCOMPARE(w->game().side_to_move(), order[k]);
       QCOMPARE(panel_text(*w, TURN_PANEL), names[k]);
-      cmd("passAction")->trigger();
+      pass_turn(cmd("passAction"));
     }
     QCOMPARE(w->game().ply(), order.size());
   }
@@ -566,7 +567,7 @@ class MainWindowTest : public WindowFixture {
   void passKeepsSelectionButNotTheTurn() {
     two_people();
     click(113);
-    cmd("passAction")->trigger();
+    pass_turn(cmd("passAction"));
     QCOMPARE(w->game().side_to_move(), 1);
     QCOMPARE(board()->selected(), 113);
     const Board before = w->game().board();
@@ -585,7 +586,7 @@ class MainWindowTest : public WindowFixture {
   // is recorded as an ordinary move, anything else as a free move.
   void editModeMovesAnywhere() {
     two_people();
-    cmd("editModeAction")->trigger();
+    toggle_edit_mode(cmd("editModeAction"));
     QVERIFY(cmd("editModeAction")->isChecked());
     click(1);  // the opponent's piece may be picked up
     QCOMPARE(board()->selected(), 1);
@@ -617,7 +618,7 @@ class MainWindowTest : public WindowFixture {
     QVERIFY(w->game().near_jump());
     QVERIFY(w->game().rule().legal_dests_12 == legal_dests_near_12);
     QVERIFY(w->engine().near_jump());
-    cmd("newGame1v1Action")->trigger();  // the rule follows the check mark at a new game
+    answer_replace_question([&] { cmd("newGame1v1Action")->trigger(); });  // the rule follows the check mark at a new game
     QVERIFY(w->game().near_jump());
     cmd("nearJumpAction")->trigger();
     QVERIFY(w->game().rule().legal_dests_12 == legal_dests_far_12);
@@ -647,7 +648,7 @@ class MainWindowTest : public WindowFixture {
     board()->refresh();
     status_bar(*w)->setPanelText(SPEED_PANEL, "1.2s 345k/s");
     status_bar(*w)->setPanelText(BEST_PANEL, "61=>50 [5] 12");
-    cmd("newGame1v1Action")->trigger();
+    answer_replace_question([&] { cmd("newGame1v1Action")->trigger(); });
     QCOMPARE(w->game().board(), start_board(1));
     QCOMPARE(w->game().side_to_move(), 2);
     QCOMPARE(w->game().ply(), 0);
@@ -698,7 +699,7 @@ class MainWindowTest : public WindowFixture {
                               win_colour(player_bgr(2) | 0x777777u), 5000);
     board()->blink();
     QCOMPARE(board()->rings().front().colour, player_bgr(2));
-    cmd("passAction")->trigger();
+    pass_turn(cmd("passAction"));
     board()->blink();
     QCOMPARE(int(board()->rings().size()), 20);
     cmd("rotateAction")->trigger();
@@ -758,7 +759,7 @@ class MainWindowTest : public WindowFixture {
     click(114);
     QCOMPARE(board()->selected(), 0);
     QVERIFY(!cmd("passAction")->isEnabled());
-    cmd("passAction")->trigger();
+    pass_turn(cmd("passAction"));
     QCOMPARE(w->game().board(), final_board);
     QCOMPARE(w->game().ply(), 4);
     board()->blink();
@@ -774,7 +775,7 @@ class MainWindowTest : public WindowFixture {
     QCOMPARE(w->game().result(), Result::Blue);
     QCOMPARE(board()->message(), QStringLiteral("蓝方胜"));
     // Edit mode may still move pieces after the end.
-    cmd("editModeAction")->trigger();
+    toggle_edit_mode(cmd("editModeAction"));
     move(10, 61);
     QVERIFY(!w->game().over());
     QVERIFY(board()->message().isEmpty());

@@ -630,6 +630,7 @@ class MonkeyTest : public QObject {
         {"ponderAction", 12},
         {"nearJumpAction", 4},
         {"editModeAction", 5},
+        {"Level0", 2},
         {"Level1", 3},
         {"Level2", 2},
         {"Level3", 2},
@@ -674,7 +675,7 @@ class MonkeyTest : public QObject {
   // made tiny again after a level.
   void follow_up(const QString& name) {
     if (name.startsWith("Level") && name != "LevelCustom") {
-      const int level = name.mid(5).toInt() - 1;
+      const int level = name.mid(5).toInt();  // Level0 is the first
       QCOMPARE(w_->think_time(), THINK_LEVELS[static_cast<size_t>(level)].ms);
       if (w_->think_time() > MAX_TINY_THINK_TIME) set_tiny_think_time();
     }

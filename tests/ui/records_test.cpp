@@ -117,7 +117,7 @@ class RecordsTest : public WindowFixture {
     open_window();
     two_people();
     for (int k = 0; k < 3; ++k) play_first_move();
-    cmd("passAction")->trigger();
+    pass_turn(cmd("passAction"));
     play_first_move();
     cmd("undoAction")->trigger();  // the undone move is part of the record
     const Game saved = w->game();
@@ -132,7 +132,7 @@ class RecordsTest : public WindowFixture {
       QVERIFY2(text.contains(tag), qPrintable(tag + " not in\n" + text));
     QVERIFY(text.contains(" pass "));
 
-    cmd("newGame1v1Action")->trigger();
+    answer_replace_question([&] { cmd("newGame1v1Action")->trigger(); });
     cmd("moveListAction")->trigger();
     QCOMPARE(move_list()->rowCount(), 1);
     QVERIFY(w->open_game_file(file("game.qsg")));
@@ -191,7 +191,7 @@ class RecordsTest : public WindowFixture {
     QCOMPARE(start_folder, QDir(documents).absolutePath());
     QVERIFY(QFileInfo::exists(documents + "/first game.qsg"));
 
-    cmd("newGame1v1Action")->trigger();
+    answer_replace_question([&] { cmd("newGame1v1Action")->trigger(); });
     QTimer::singleShot(0, this, [&] {
       auto* dialog = w->findChild<QFileDialog*>("openGameDialog");
       QVERIFY(dialog);
@@ -507,7 +507,7 @@ class RecordsTest : public WindowFixture {
     QCOMPARE(int(w->game().moves().size()), 3);
     QCOMPARE(move_list()->line(2), "2. " + text(other));
     // A new game empties the list; hiding it gives the window its size back.
-    cmd("newGame1v1Action")->trigger();
+    answer_replace_question([&] { cmd("newGame1v1Action")->trigger(); });
     QCOMPARE(move_list()->rowCount(), 1);
     cmd("moveListAction")->trigger();
     QVERIFY(!move_list()->isVisible());
@@ -517,10 +517,10 @@ class RecordsTest : public WindowFixture {
   // In the 2v2 game a line holds four plies, as records number them.
   void moveListNumbersGroupsOfFour() {
     open_window();
-    cmd("newGame2v2Action")->trigger();
+    answer_replace_question([&] { cmd("newGame2v2Action")->trigger(); });
     two_people();
     cmd("moveListAction")->trigger();
-    for (int k = 0; k < 5; ++k) cmd("passAction")->trigger();
+    for (int k = 0; k < 5; ++k) pass_turn(cmd("passAction"));
     QCOMPARE(move_list()->columnCount(), 5);
     QCOMPARE(move_list()->line(1), QStringLiteral("1. pass  pass  pass  pass"));
     QCOMPARE(move_list()->line(2), QStringLiteral("2. pass"));
@@ -575,7 +575,7 @@ class RecordsTest : public WindowFixture {
     QVERIFY(!cmd("animationAction")->isChecked() && !board()->animation_enabled());
     QCOMPARE(w->size(), wide);
     w->close();
-    QCOMPARE(read_file(file("MORV.INI")).count('\n'), 4);
+    QCOMPARE(read_file(file("MORV.INI")).count('\n'), 6);
     QVERIFY(!read_file(file("MORV.INI")).contains("moveList"));
   }
 
@@ -590,7 +590,9 @@ class RecordsTest : public WindowFixture {
     const QString copied = QGuiApplication::clipboard()->text();
     QCOMPARE(copied, QString::fromStdString(board_text(position)) + " 1");
     QCOMPARE(copied.toStdString(), position_text(w->game()));
-    cmd("newGame1v1Action")->trigger();
+    QVERIFY(answer_replace_question([&] { cmd("newGame1v1Action")->trigger(); }));
+    w->activateWindow();  // the window manager's part once a dialog closes
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
     two_people();
     QTest::keyClick(w.get(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(w->game().board(), position);
@@ -637,7 +639,7 @@ class RecordsTest : public WindowFixture {
     finish_animation_by_frames();
     const Shown before = shown();
     QGuiApplication::clipboard()->setText(text);
-    cmd("pastePositionAction")->trigger();
+    answer_replace_question([&] { cmd("pastePositionAction")->trigger(); });
     const QString shown_message = take_message();
     QVERIFY2(shown_message.contains(message), qPrintable(shown_message));
     // The text is quoted briefly, on one line.
@@ -695,7 +697,7 @@ class RecordsTest : public WindowFixture {
     const int started = w->search().searches_started();
     if (change == "move") play_first_move();
     if (change == "undo") cmd("undoAction")->trigger();
-    if (change == "new game") cmd("newGame1v1Action")->trigger();
+    if (change == "new game") answer_replace_question([&] { cmd("newGame1v1Action")->trigger(); });
     if (change == "paste") QVERIFY(w->paste_position_text("start"));
     if (change == "rule") cmd("nearJumpAction")->trigger();
     if (change == "open") QVERIFY(w->open_game_file(file("start.qsg")));

@@ -3,11 +3,14 @@
 // one fixture of the window tests (WindowFixture).
 #pragma once
 
+#include <QAbstractButton>
 #include <QAction>
-#include <QDir>
-#include <QTemporaryDir>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -55,14 +58,61 @@ inline void click(const MainWindow& w, int cell, Qt::MouseButton button = Qt::Le
 }
 
 // Answers the new-game dialog the next command opens: `choose` sets it up,
-// then Enter starts the game.
-inline void answer_new_game_dialog(std::function<void(NewGameDialog*)> choose) {
-  QTimer::singleShot(0, [choose] {
+// then Enter starts the game. A question before it (answer_replace_question)
+// is waited out.
+inline void answer_new_game_dialog(std::function<void(NewGameDialog*)> choose, int tries = 1000) {
+  QTimer::singleShot(0, [choose, tries] {
     auto* dialog = qobject_cast<NewGameDialog*>(QApplication::activeModalWidget());
+    if (!dialog && tries > 0) return answer_new_game_dialog(choose, tries - 1);
     if (!dialog) qFatal("no new-game dialog");
     choose(dialog);
     QTest::keyClick(dialog, Qt::Key_Return);
   });
+}
+
+// Runs `command`; the dialog named `name`, if it opens one, gets `answer`.
+// True when it opened.
+inline bool answer_dialog(const char* name, const std::function<void()>& command,
+                          const std::function<void(QDialog*)>& answer) {
+  bool asked = false;
+  QTimer timer;
+  timer.setInterval(1);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || dialog->objectName() != QLatin1String(name)) return;
+    asked = true;
+    timer.stop();
+    answer(dialog);
+  });
+  timer.start();
+  command();
+  return asked;
+}
+
+// Runs `command`; the question whether to replace the game in progress, if
+// it asks it, gets `answer`. True when it was asked.
+inline bool answer_replace_question(const std::function<void()>& command,
+                                    QMessageBox::StandardButton answer = QMessageBox::Discard) {
+  return answer_dialog("replaceGameQuestion", command,
+                       [answer](QDialog* box) { static_cast<QMessageBox*>(box)->button(answer)->click(); });
+}
+
+// Pass, confirmed when the side to move could still move.
+inline void pass_turn(QAction* pass) {
+  answer_dialog(
+      "passQuestion", [pass] { pass->trigger(); },
+      [](QDialog* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+}
+
+// Toggles edit mode; leaving it, the side to move stays (the dialog's
+// choice at first) unless `side` names another player.
+inline void toggle_edit_mode(QAction* edit_mode, const QString& side = {}) {
+  answer_dialog(
+      "sideToMoveDialog", [edit_mode] { edit_mode->trigger(); },
+      [side](QDialog* dialog) {
+        if (!side.isEmpty()) static_cast<QInputDialog*>(dialog)->setTextValue(side);
+        dialog->accept();
+      });
 }
 
 // A file's bytes, or nothing when it cannot be read.
