@@ -64,7 +64,7 @@ void apply_line(std::string_view line, Settings& s) {
   if (match_key(line, "OppTimeThink:", v)) s.opp_time_think = v != 0;
   if (match_key(line, "EditMode:", v)) s.edit_mode = v != 0;
   if (match_key(line, "NearJump:", v)) s.near_jump = v != 0;
-  if (match_key(line, "Skill:", v)) s.skill = v <= MAX_SKILL ? v : MAX_SKILL;
+  if (match_key(line, "Skill:", v)) s.skill = v <= uint32_t{MAX_SKILL} ? v : uint32_t{MAX_SKILL};
 }
 
 constexpr const char* FILE_NAME = "MORV.INI";

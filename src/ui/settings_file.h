@@ -11,10 +11,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/skill.h"  // MAX_SKILL: full strength
+
 namespace qingshi {
 
 constexpr uint32_t DEFAULT_THINK_TIME = 100;  // the level 初级
-constexpr uint32_t MAX_SKILL = 20;            // full strength
 // Think times in ms: the box takes these and a stored value outside them
 // reads back as the default.
 constexpr uint32_t MIN_STORED_THINK_TIME = 1;
