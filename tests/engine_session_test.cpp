@@ -10,6 +10,7 @@
 #include "cli/match/process.h"
 #include "cli/protocol.h"
 #include "game/game.h"
+#include "game/notation.h"
 
 namespace qingshi::cli {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "cli/protocol.h"
 #include "game/game.h"
+#include "game/notation.h"
 
 namespace qingshi::cli {
 namespace {

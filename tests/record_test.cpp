@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "board_setup.h"
+#include "game/notation.h"
 #include "game/record.h"
 
 namespace qingshi {

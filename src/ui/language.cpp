@@ -2,12 +2,15 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QSettings>
 #include <QTranslator>
+#include <QWidget>
 #include <optional>
 
 #include "ui/app_paths.h"
@@ -75,9 +78,12 @@ void retranslate_action(QAction* a) {
 
 QString language_key(LanguageChoice choice) {
   switch (choice) {
-    case LanguageChoice::Chinese: return QStringLiteral("zh_CN");
-    case LanguageChoice::English: return QStringLiteral("en");
-    case LanguageChoice::System: break;
+    case LanguageChoice::Chinese:
+      return QStringLiteral("zh_CN");
+    case LanguageChoice::English:
+      return QStringLiteral("en");
+    case LanguageChoice::System:
+      break;
   }
   return QStringLiteral("system");
 }
@@ -120,11 +126,63 @@ void set_language(LanguageChoice choice) {
   // Each change sends every window a LanguageChange event.
   put_in_force(s.qt_chinese, !english, s.qt_chinese_installed);
   put_in_force(s.english, english, s.english_installed);
+  // The faces follow: the application's, and those windows set themselves
+  // (their size kept).
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  // The program's name as window titles end with it.
+  QApplication::setApplicationDisplayName(QCoreApplication::translate("qingshi::ui::MainWindow", "青石跳棋"));
+  QApplication::setFont(interface_font(12, english));
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->testAttribute(Qt::WA_SetFont) && w->font().pixelSize() > 0)
+      w->setFont(interface_font(w->font().pixelSize(), english));
 }
 
-LanguageChoice language_choice() { return state().choice; }
+bool english_chosen() {
+  const LanguageState& s = state();
+  return shows_english(s.choice, s.system ? *s.system : QLocale::system());
+}
 
-bool english_in_force() { return state().english_installed; }
+QFont interface_font(int pixel_size, bool english) {
+  static const QStringList CJK_FACES{"SimSun",
+                                     "宋体",
+                                     "AR PL UMing CN",
+                                     "AR PL UMing TW",
+                                     "AR PL SungtiL GB",
+                                     "Noto Serif CJK SC",
+                                     "Noto Sans CJK SC",
+                                     "WenQuanYi Zen Hei",
+                                     "Droid Sans Fallback"};
+  QFont f;
+  if (english) {
+    f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QStringList faces = f.families();
+    if (faces.isEmpty()) faces << f.family();
+    faces << "DejaVu Sans"
+          << "Liberation Sans"
+          << "Noto Sans CJK SC"
+          << "WenQuanYi Zen Hei"
+          << "Droid Sans Fallback";
+    f.setFamilies(faces);
+    f.setStyleHint(QFont::SansSerif);
+  } else {
+    f.setFamilies(CJK_FACES);
+    f.setStyleHint(QFont::Serif);
+  }
+  f.setPixelSize(pixel_size);
+  return f;
+}
+
+QFont interface_font(int pixel_size) {
+  return interface_font(pixel_size, english_chosen());
+}
+
+LanguageChoice language_choice() {
+  return state().choice;
+}
+
+bool english_in_force() {
+  return state().english_installed;
+}
 
 void set_action_texts(QAction* action, const char* context, const char* text, const char* tip) {
   action->setProperty(TEXT_CONTEXT, QByteArray(context));
@@ -145,7 +203,8 @@ LanguageMenu::LanguageMenu(QWidget* parent) : QMenu(parent), group_(new QActionG
   group_->setObjectName("LanguageGroup");
   group_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
   const std::array<std::pair<LanguageChoice, const char*>, 3> names{
-      {{LanguageChoice::System, "LangSystem"}, {LanguageChoice::Chinese, "LangChinese"},
+      {{LanguageChoice::System, "LangSystem"},
+       {LanguageChoice::Chinese, "LangChinese"},
        {LanguageChoice::English, "LangEnglish"}}};
   for (auto [choice, name] : names) {
     QAction* a = addAction(QString());
@@ -159,7 +218,9 @@ LanguageMenu::LanguageMenu(QWidget* parent) : QMenu(parent), group_(new QActionG
   retranslate();
 }
 
-void LanguageMenu::show_choice(LanguageChoice choice) { item(choice)->setChecked(true); }
+void LanguageMenu::show_choice(LanguageChoice choice) {
+  item(choice)->setChecked(true);
+}
 
 void LanguageMenu::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LanguageChange) retranslate();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 
+#include "game/notation.h"
 #include "ui/board_picture.h"
 
 namespace qingshi::ui {
