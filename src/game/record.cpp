@@ -16,13 +16,9 @@ namespace {
 constexpr size_t LINE_WIDTH = 79;
 
 // What a user wrote, quoted on one line and cut short when long.
-std::string quoted(std::string_view text) {
-  return quoted_input(text);
-}
+std::string quoted(std::string_view text) { return quoted_input(text); }
 
-bool is_control(unsigned char c) {
-  return c < 0x20 || c == 0x7F;
-}
+bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 // A tag value as written: one line, UTF-8, quotes and backslashes escaped.
 std::string escaped_tag_value(std::string_view value) {
@@ -59,9 +55,7 @@ std::string comment_text(std::string_view text) {
   return out;
 }
 
-const char* mode_text(int mode) {
-  return mode == MODE_2V2 ? "2v2" : "1v1";
-}
+const char* mode_text(int mode) { return mode == MODE_2V2 ? "2v2" : "1v1"; }
 
 bool result_fits_mode(Result r, int mode) {
   if (r == Result::Red || r == Result::Blue) return mode == MODE_1V1;
@@ -154,8 +148,8 @@ class Scanner {
   }
 
   static bool ends_token(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || c == '{' ||
-           c == '}' || c == '[';
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || c == '{' || c == '}' ||
+           c == '[';
   }
 
   bool fail(RecordError& error, int line, std::string message, RecordFault code = RecordFault::TagLine,
@@ -312,8 +306,7 @@ class Replay {
                   {});
     // A glyph written onto the move: "61-80??".
     size_t marks = 0;
-    while (marks < text.size() &&
-           (text[text.size() - 1 - marks] == '!' || text[text.size() - 1 - marks] == '?'))
+    while (marks < text.size() && (text[text.size() - 1 - marks] == '!' || text[text.size() - 1 - marks] == '?'))
       ++marks;
     const std::string_view suffix = text.substr(text.size() - marks);
     const bool has_glyph = marks > 0 && marks < text.size();
@@ -375,38 +368,20 @@ bool take_tags(const std::vector<Tag>& tags, RecordTags& out, GameTags& game_tag
       i += n;
     }
     switch (TAG_NAMES[index].second) {
-      case TagName::Event:
-        out.event = tag.value;
-        break;
-      case TagName::Site:
-        out.site = tag.value;
-        break;
-      case TagName::Date:
-        out.date = tag.value;
-        break;
-      case TagName::Round:
-        out.round = tag.value;
-        break;
-      case TagName::Red:
-        out.red = tag.value;
-        break;
-      case TagName::Blue:
-        out.blue = tag.value;
-        break;
-      case TagName::Player3:
-        out.player3 = tag.value;
-        break;
-      case TagName::Player4:
-        out.player4 = tag.value;
-        break;
+      case TagName::Event: out.event = tag.value; break;
+      case TagName::Site: out.site = tag.value; break;
+      case TagName::Date: out.date = tag.value; break;
+      case TagName::Round: out.round = tag.value; break;
+      case TagName::Red: out.red = tag.value; break;
+      case TagName::Blue: out.blue = tag.value; break;
+      case TagName::Player3: out.player3 = tag.value; break;
+      case TagName::Player4: out.player4 = tag.value; break;
       case TagName::Rule:
-        if (v != "far" && v != "near")
-          return fail("unknown Rule value " + quoted(v) + ", expected far or near");
+        if (v != "far" && v != "near") return fail("unknown Rule value " + quoted(v) + ", expected far or near");
         game_tags.near_jump = v == "near";
         break;
       case TagName::Mode:
-        if (v != "1v1" && v != "2v2")
-          return fail("unknown Mode value " + quoted(v) + ", expected 1v1 or 2v2");
+        if (v != "1v1" && v != "2v2") return fail("unknown Mode value " + quoted(v) + ", expected 1v1 or 2v2");
         game_tags.mode = v == "2v2" ? MODE_2V2 : MODE_1V1;
         game_tags.mode_line = tag.line;
         break;
@@ -480,7 +455,8 @@ std::string write_record(const Game& game, const RecordTags& tags) {
   tag("Rule", game.near_jump() ? "near" : "far");
   tag("Mode", mode_text(mode));
   tag("Result", result_text(result));
-  if (!game.from_start_layout()) tag("Position", position_text(game.board_at(0), game.side_at(0)));
+  if (!game.from_start_layout())
+    tag("Position", position_text(game.board_at(0), game.side_at(0)));
   out += '\n';
   if (!tags.comment.empty()) out += "{" + comment_text(tags.comment) + "}\n";
 
@@ -510,8 +486,7 @@ std::string write_record(const Game& game, const RecordTags& tags) {
   return out;
 }
 
-bool read_record(std::string_view text, Game& out, RecordTags& tags, RecordError& error,
-                 bool default_near_jump) {
+bool read_record(std::string_view text, Game& out, RecordTags& tags, RecordError& error, bool default_near_jump) {
   if (text.size() > MAX_RECORD_BYTES) {
     error = {0,
              "the record is larger than " + std::to_string(MAX_RECORD_BYTES >> 20) + " MiB",

@@ -78,12 +78,9 @@ void retranslate_action(QAction* a) {
 
 QString language_key(LanguageChoice choice) {
   switch (choice) {
-    case LanguageChoice::Chinese:
-      return QStringLiteral("zh_CN");
-    case LanguageChoice::English:
-      return QStringLiteral("en");
-    case LanguageChoice::System:
-      break;
+    case LanguageChoice::Chinese: return QStringLiteral("zh_CN");
+    case LanguageChoice::English: return QStringLiteral("en");
+    case LanguageChoice::System: break;
   }
   return QStringLiteral("system");
 }
@@ -176,13 +173,9 @@ QFont interface_font(int pixel_size) {
   return interface_font(pixel_size, english_chosen());
 }
 
-LanguageChoice language_choice() {
-  return state().choice;
-}
+LanguageChoice language_choice() { return state().choice; }
 
-bool english_in_force() {
-  return state().english_installed;
-}
+bool english_in_force() { return state().english_installed; }
 
 void set_action_texts(QAction* action, const char* context, const char* text, const char* tip) {
   action->setProperty(TEXT_CONTEXT, QByteArray(context));
@@ -203,8 +196,7 @@ LanguageMenu::LanguageMenu(QWidget* parent) : QMenu(parent), group_(new QActionG
   group_->setObjectName("LanguageGroup");
   group_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
   const std::array<std::pair<LanguageChoice, const char*>, 3> names{
-      {{LanguageChoice::System, "LangSystem"},
-       {LanguageChoice::Chinese, "LangChinese"},
+      {{LanguageChoice::System, "LangSystem"}, {LanguageChoice::Chinese, "LangChinese"},
        {LanguageChoice::English, "LangEnglish"}}};
   for (auto [choice, name] : names) {
     QAction* a = addAction(QString());
@@ -218,9 +210,7 @@ LanguageMenu::LanguageMenu(QWidget* parent) : QMenu(parent), group_(new QActionG
   retranslate();
 }
 
-void LanguageMenu::show_choice(LanguageChoice choice) {
-  item(choice)->setChecked(true);
-}
+void LanguageMenu::show_choice(LanguageChoice choice) { item(choice)->setChecked(true); }
 
 void LanguageMenu::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LanguageChange) retranslate();

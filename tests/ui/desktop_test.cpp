@@ -35,8 +35,7 @@ bool all_blocks_uniform(const QImage& image) {
   for (int y = 0; y + 1 < image.height(); y += 2)
     for (int x = 0; x + 1 < image.width(); x += 2) {
       const QRgb c = image.pixel(x, y);
-      if (image.pixel(x + 1, y) != c || image.pixel(x, y + 1) != c || image.pixel(x + 1, y + 1) != c)
-        return false;
+      if (image.pixel(x + 1, y) != c || image.pixel(x, y + 1) != c || image.pixel(x + 1, y + 1) != c) return false;
     }
   return true;
 }
@@ -227,8 +226,7 @@ class DesktopTest : public WindowFixture {
     QCOMPARE(seen, QStringLiteral("ThinkTimeBox 2000"));
     QCOMPARE(w->think_time(), 750u);
     QCOMPARE(checked_level(), QString());
-    QCOMPARE(child<QActionGroup>(*w, "LevelGroup")->exclusionPolicy(),
-             QActionGroup::ExclusionPolicy::Exclusive);
+    QCOMPARE(child<QActionGroup>(*w, "LevelGroup")->exclusionPolicy(), QActionGroup::ExclusionPolicy::Exclusive);
   }
 
   // --- Keyboard -----------------------------------------------------------
@@ -349,12 +347,9 @@ class DesktopTest : public WindowFixture {
     QTest::addColumn<bool>("config_blocked");
     QTest::addColumn<QString>("starts");
     QTest::addColumn<QString>("file");
-    QTest::newRow("as usual") << false << false << ""
-                              << "program";
-    QTest::newRow("a folder named MORV.INI") << true << false << "设置已改存到 "
-                                             << "config";
-    QTest::newRow("nowhere to write") << true << true << "设置无法保存: "
-                                      << "";
+    QTest::newRow("as usual") << false << false << "" << "program";
+    QTest::newRow("a folder named MORV.INI") << true << false << "设置已改存到 " << "config";
+    QTest::newRow("nowhere to write") << true << true << "设置无法保存: " << "";
   }
   void saveOutcomeInTheStatusBar() {
     QFETCH(bool, folder_in_the_way);
@@ -415,9 +410,7 @@ class DesktopTest : public WindowFixture {
   void pictureAtTheScreensRatio() {
     open_window();
     const qreal dpr = board()->devicePixelRatioF();
-    const qreal wanted = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
-                             ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
-                             : 1.0;
+    const qreal wanted = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
     QCOMPARE(dpr, wanted);
     board()->refresh();
     const QImage pic = board()->picture();

@@ -35,9 +35,7 @@ QStringList action_names(const QList<QAction*>& actions) {
   return names;
 }
 
-DestList dests_of(const MainWindow& w, int cell) {
-  return legal_dests(w.game().rule(), w.game().board(), cell);
-}
+DestList dests_of(const MainWindow& w, int cell) { return legal_dests(w.game().rule(), w.game().board(), cell); }
 
 }  // namespace
 
@@ -92,8 +90,7 @@ class MainWindowTest : public WindowFixture {
     QVERIFY(!w->search().running() && !w->computer_thinking());
     QVERIFY(!cmd("stopAction")->isEnabled());
     QVERIFY(!cmd("undoAction")->isEnabled() && !cmd("redoAction")->isEnabled());
-    QVERIFY(cmd("newGame1v1Action")->isEnabled() && cmd("passAction")->isEnabled() &&
-            cmd("computerRedAction")->isEnabled());
+    QVERIFY(cmd("newGame1v1Action")->isEnabled() && cmd("passAction")->isEnabled() && cmd("computerRedAction")->isEnabled());
     // The blink is the one timer running: turns follow events, nothing polls.
     auto* blink = child<QTimer>(*w, "blinkTimer");
     QVERIFY(blink->isActive());
@@ -199,66 +196,36 @@ class MainWindowTest : public WindowFixture {
     QTest::addColumn<bool>("checkable");
     QTest::addColumn<bool>("icon");
     QTest::addColumn<QKeySequence>("shortcut");
-    QTest::newRow("newGame1v1Action") << "newGame1v1Action"
-                                      << "新游戏 (1v1)"
-                                      << "重新开始游戏" << false << true << QKeySequence();
-    QTest::newRow("newGame2v2Action") << "newGame2v2Action"
-                                      << "新游戏 (2v2)"
-                                      << "重新开始2v2游戏" << false << true << QKeySequence();
-    QTest::newRow("computerRedAction") << "computerRedAction"
-                                       << "电脑接管红方"
-                                       << "计算机执红方" << true << true << QKeySequence();
-    QTest::newRow("computerBlueAction") << "computerBlueAction"
-                                        << "电脑接管蓝方"
-                                        << "计算机执蓝方" << true << true << QKeySequence();
-    QTest::newRow("computerBothAction") << "computerBothAction"
-                                        << "电脑对弈"
-                                        << "电脑执双方对弈" << true << false << QKeySequence();
-    QTest::newRow("stopAction") << "stopAction"
-                                << "停止思考立即出招"
-                                << "电脑停止思考立即出招" << false << true << QKeySequence(Qt::Key_Space);
-    QTest::newRow("numbersAction") << "numbersAction"
-                                   << "显示棋盘坐标"
-                                   << "显示棋盘坐标位置" << true << true << QKeySequence(Qt::Key_N);
-    QTest::newRow("passAction") << "passAction"
-                                << "当前方Pass"
-                                << "当前方Pass一手" << false << true << QKeySequence();
-    QTest::newRow("rotateAction") << "rotateAction"
-                                  << "棋盘逆时针旋转"
-                                  << "棋盘逆时针旋转60度" << false << true << QKeySequence(Qt::Key_R);
-    QTest::newRow("ponderAction") << "ponderAction"
-                                  << "电脑利用对手时间思考(&B)"
-                                  << "启用对手时间思考功能" << true << true << QKeySequence();
-    QTest::newRow("undoAction") << "undoAction"
-                                << "悔棋"
-                                << "悔棋：收回上一步" << false << true << QKeySequence(Qt::CTRL | Qt::Key_Z);
-    QTest::newRow("redoAction") << "redoAction"
-                                << "还原"
-                                << "还原：重走收回的一步" << false << true
-                                << QKeySequence(Qt::CTRL | Qt::Key_Y);
-    QTest::newRow("openAction") << "openAction"
-                                << "打开棋局"
-                                << "打开保存的棋局" << false << false << QKeySequence(Qt::CTRL | Qt::Key_O);
-    QTest::newRow("saveAction") << "saveAction"
-                                << "保存棋局"
-                                << "把棋局保存到文件" << false << false << QKeySequence(Qt::CTRL | Qt::Key_S);
-    QTest::newRow("copyPositionAction")
-        << "copyPositionAction"
-        << "复制局面"
-        << "把当前局面复制为文字" << false << false << QKeySequence(Qt::CTRL | Qt::Key_C);
-    QTest::newRow("pastePositionAction")
-        << "pastePositionAction"
-        << "粘贴局面"
-        << "从复制的局面文字开始对局" << false << false << QKeySequence(Qt::CTRL | Qt::Key_V);
-    QTest::newRow("hintAction") << "hintAction"
-                                << "提示"
-                                << "电脑为你提示一步棋" << false << false << QKeySequence(Qt::Key_H);
-    QTest::newRow("moveListAction") << "moveListAction"
-                                    << "棋谱"
-                                    << "在棋盘旁显示棋谱" << true << false << QKeySequence();
-    QTest::newRow("animationAction") << "animationAction"
-                                     << "走子动画"
-                                     << "棋子沿路径逐跳移动" << true << false << QKeySequence();
+    QTest::newRow("newGame1v1Action") << "newGame1v1Action" << "新游戏 (1v1)" << "重新开始游戏" << false << true << QKeySequence();
+    QTest::newRow("newGame2v2Action") << "newGame2v2Action" << "新游戏 (2v2)" << "重新开始2v2游戏" << false << true << QKeySequence();
+    QTest::newRow("computerRedAction") << "computerRedAction" << "电脑接管红方" << "计算机执红方" << true << true << QKeySequence();
+    QTest::newRow("computerBlueAction") << "computerBlueAction" << "电脑接管蓝方" << "计算机执蓝方" << true << true << QKeySequence();
+    QTest::newRow("computerBothAction") << "computerBothAction" << "电脑对弈" << "电脑执双方对弈" << true << false << QKeySequence();
+    QTest::newRow("stopAction") << "stopAction" << "停止思考立即出招" << "电脑停止思考立即出招" << false << true
+                               << QKeySequence(Qt::Key_Space);
+    QTest::newRow("numbersAction") << "numbersAction" << "显示棋盘坐标" << "显示棋盘坐标位置" << true << true
+                                 << QKeySequence(Qt::Key_N);
+    QTest::newRow("passAction") << "passAction" << "当前方Pass" << "当前方Pass一手" << false << true << QKeySequence();
+    QTest::newRow("rotateAction") << "rotateAction" << "棋盘逆时针旋转" << "棋盘逆时针旋转60度" << false << true
+                           << QKeySequence(Qt::Key_R);
+    QTest::newRow("ponderAction") << "ponderAction" << "电脑利用对手时间思考(&B)" << "启用对手时间思考功能" << true << true
+                             << QKeySequence();
+    QTest::newRow("undoAction") << "undoAction" << "悔棋" << "悔棋：收回上一步" << false << true
+                             << QKeySequence(Qt::CTRL | Qt::Key_Z);
+    QTest::newRow("redoAction") << "redoAction" << "还原" << "还原：重走收回的一步" << false << true
+                             << QKeySequence(Qt::CTRL | Qt::Key_Y);
+    QTest::newRow("openAction") << "openAction" << "打开棋局" << "打开保存的棋局" << false << false
+                             << QKeySequence(Qt::CTRL | Qt::Key_O);
+    QTest::newRow("saveAction") << "saveAction" << "保存棋局" << "把棋局保存到文件" << false << false
+                             << QKeySequence(Qt::CTRL | Qt::Key_S);
+    QTest::newRow("copyPositionAction") << "copyPositionAction" << "复制局面" << "把当前局面复制为文字" << false << false
+                                     << QKeySequence(Qt::CTRL | Qt::Key_C);
+    QTest::newRow("pastePositionAction") << "pastePositionAction" << "粘贴局面" << "从复制的局面文字开始对局" << false
+                                      << false << QKeySequence(Qt::CTRL | Qt::Key_V);
+    QTest::newRow("hintAction") << "hintAction" << "提示" << "电脑为你提示一步棋" << false << false << QKeySequence(Qt::Key_H);
+    QTest::newRow("moveListAction") << "moveListAction" << "棋谱" << "在棋盘旁显示棋谱" << true << false << QKeySequence();
+    QTest::newRow("animationAction") << "animationAction" << "走子动画" << "棋子沿路径逐跳移动" << true << false
+                                << QKeySequence();
   }
   void commandTable() {
     QFETCH(QString, name);
@@ -338,7 +305,7 @@ class MainWindowTest : public WindowFixture {
   void newGameDialogSeatsAnyMix_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QList<int>>("seats");  // combo index per player: 0 a person, 1.. the levels
-    QTest::addColumn<int>("bottom");        // the player at the bottom
+    QTest::addColumn<int>("bottom");         // the player at the bottom
     QTest::newRow("1v1 you play Red") << MODE_1V1 << QList<int>{0, 2} << 1;
     QTest::newRow("two people") << MODE_1V1 << QList<int>{0, 0} << 2;
     QTest::newRow("2v2 with a computer partner") << MODE_2V2 << QList<int>{1, 0, 1, 1} << 2;
@@ -360,13 +327,11 @@ class MainWindowTest : public WindowFixture {
     QCOMPARE(s.mode, mode);
     for (int p = 1; p <= seats.size(); ++p) {
       QCOMPARE(s.computer(p), seats[p - 1] != 0);
-      if (seats[p - 1] != 0)
-        QCOMPARE(s.seats[static_cast<size_t>(p)].think_ms, THINK_LEVELS[seats[p - 1] - 1].ms);
+      if (seats[p - 1] != 0) QCOMPARE(s.seats[static_cast<size_t>(p)].think_ms, THINK_LEVELS[seats[p - 1] - 1].ms);
     }
     QCOMPARE(board()->rotation(), rotation_for_bottom(bottom));
     // The board's bottom holds that player's start triangle.
-    QVERIFY(board()->cell_centre(start_cells[static_cast<size_t>(bottom)][0]).y() >
-            board()->height() * 3 / 4);
+    QVERIFY(board()->cell_centre(start_cells[static_cast<size_t>(bottom)][0]).y() > board()->height() * 3 / 4);
     // Remembered: the next dialog shows the same choice, also after a restart.
     QVERIFY(load_new_game_choice(folder->path() + "/config/") == s);
     QTRY_VERIFY_WITH_TIMEOUT(!w->computer_thinking(), WAIT_MS);  // new games wait for the computer's move
@@ -423,43 +388,21 @@ class MainWindowTest : public WindowFixture {
 
   void menusInOrder() {
     auto menu = [&](const char* name) { return child<QMenu>(*w, name); };
-    QCOMPARE(action_names(menu("gameMenu")->actions()), QStringList({"newGameAction",
-                                                                     "newGame1v1Action",
-                                                                     "newGame2v2Action",
-                                                                     "-",
-                                                                     "openAction",
-                                                                     "saveAction",
-                                                                     "-",
-                                                                     "copyPositionAction",
-                                                                     "pastePositionAction",
-                                                                     "-",
-                                                                     "undoAction",
-                                                                     "redoAction",
-                                                                     "-",
-                                                                     "stopAction",
-                                                                     "passItem",
-                                                                     "hintAction",
-                                                                     "-",
-                                                                     "statisticsAction",
-                                                                     "-",
-                                                                     "exitAction"}));
+    QCOMPARE(action_names(menu("gameMenu")->actions()),
+             QStringList({"newGameAction", "newGame1v1Action", "newGame2v2Action", "-", "openAction", "saveAction", "-", "copyPositionAction", "pastePositionAction",
+                          "-", "undoAction", "redoAction", "-", "stopAction", "passItem", "hintAction", "-", "statisticsAction", "-", "exitAction"}));
     QCOMPARE(action_names(menu("settingsMenu")->actions()),
-             QStringList({"computerRedAction", "computerBlueAction", "computerBothAction", "-", "miLevel",
-                          "thinkTimeAction", "-", "ponderAction", "nearJumpAction", "-", "editModeAction",
-                          "-", "miLanguage", "soundAction"}));
+             QStringList({"computerRedAction", "computerBlueAction", "computerBothAction", "-", "miLevel", "thinkTimeAction", "-", "ponderAction", "nearJumpAction", "-",
+                          "editModeAction", "-", "miLanguage", "soundAction"}));
     QCOMPARE(action_names(menu("LevelMenu")->actions()),
              QStringList({"Level1", "Level2", "Level3", "Level4", "Level5", "-", "LevelCustom"}));
     QCOMPARE(action_names(menu("viewMenu")->actions()),
              QStringList({"numbersAction", "rotateAction", "-", "moveListAction", "animationAction"}));
     QCOMPARE(action_names(menu("helpMenu")->actions()), QStringList({"helpAction", "aboutAction"}));
-    const std::pair<const char*, const char*> captions[] = {{"newGameAction", "新游戏(&N)…"},
-                                                            {"passItem", "当前方Pass一手"},
-                                                            {"exitAction", "退出(&X)"},
-                                                            {"thinkTimeAction", "设置电脑思考时间(&L)"},
-                                                            {"nearJumpAction", "使用传统的一子跳规则(&O)"},
-                                                            {"editModeAction", "允许随意移动棋子(&E)"},
-                                                            {"helpAction", "帮助(&C)"},
-                                                            {"aboutAction", "关于(&A)"}};
+    const std::pair<const char*, const char*> captions[] = {
+        {"newGameAction", "新游戏(&N)…"},   {"passItem", "当前方Pass一手"},           {"exitAction", "退出(&X)"},
+        {"thinkTimeAction", "设置电脑思考时间(&L)"}, {"nearJumpAction", "使用传统的一子跳规则(&O)"}, {"editModeAction", "允许随意移动棋子(&E)"},
+        {"helpAction", "帮助(&C)"},       {"aboutAction", "关于(&A)"}};
     for (auto [name, caption] : captions) QCOMPARE(cmd(name)->text(), QString::fromUtf8(caption));
     QVERIFY(cmd("nearJumpAction")->isCheckable() && cmd("editModeAction")->isCheckable());
     QVERIFY(cmd("newGameAction")->isVisible() && cmd("newGame2v2Action")->isVisible());
@@ -484,12 +427,10 @@ class MainWindowTest : public WindowFixture {
   void commandToolBarInOrder() {
     auto* bar = child<QToolBar>(*w, "commandBar");
     QCOMPARE(action_names(bar->actions()),
-             QStringList({"newGame1v1Action", "newGame2v2Action", "computerRedAction", "computerBlueAction",
-                          "ponderAction", "-", "rotateAction", "numbersAction", "-", "undoAction",
-                          "redoAction", "passAction", "stopAction"}));
-    const char* names[] = {"newGame1v1Button", "newGame2v2Button", "computerRedButton", "computerBlueButton",
-                           "ponderButton",     "rotateButton",     "numbersButton",     "undoButton",
-                           "redoButton",       "passButton",       "stopButton"};
+             QStringList({"newGame1v1Action", "newGame2v2Action", "computerRedAction", "computerBlueAction", "ponderAction", "-", "rotateAction", "numbersAction", "-",
+                          "undoAction", "redoAction", "passAction", "stopAction"}));
+    const char* names[] = {"newGame1v1Button",    "newGame2v2Button",  "computerRedButton", "computerBlueButton", "ponderButton", "rotateButton",
+                           "numbersButton", "undoButton",       "redoButton",    "passButton", "stopButton"};
     for (const char* n : names) {
       auto* b = bar->findChild<QToolButton*>(n);
       QVERIFY2(b, n);
@@ -807,8 +748,8 @@ class MainWindowTest : public WindowFixture {
     QCOMPARE(panel_text(*w, TURN_PANEL), QString::fromUtf8(GAME_OVER_TEXT));
     // The message is drawn over the picture in the middle of the board.
     const QPoint middle = board()->cell_centre(61);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        board()->grab().toImage().pixelColor(middle) != board()->picture().pixelColor(middle), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(board()->grab().toImage().pixelColor(middle) != board()->picture().pixelColor(middle),
+                             5000);
     QVERIFY(open_screen.pixelColor(middle) == board()->picture().pixelColor(middle));
     // Nothing moves: no selection, no pass; blinking stops.
     const Board final_board = w->game().board();
@@ -839,8 +780,8 @@ class MainWindowTest : public WindowFixture {
   }
 
   void resultTexts() {
-    const std::pair<Result, const char*> cases[] = {{Result::None, ""},          {Result::Red, "红方胜"},
-                                                    {Result::Blue, "蓝方胜"},    {Result::Team1, "红蓝队胜"},
+    const std::pair<Result, const char*> cases[] = {{Result::None, ""},           {Result::Red, "红方胜"},
+                                                    {Result::Blue, "蓝方胜"},     {Result::Team1, "红蓝队胜"},
                                                     {Result::Team2, "绿朱队胜"}, {Result::Draw, "和棋"}};
     for (auto [result, text] : cases) QCOMPARE(result_message(result), QString::fromUtf8(text));
     // Players 3 and 4 are named by their pieces' colours, apart from 红方 and 蓝方.
