@@ -9,6 +9,7 @@
 
 #include "board_setup.h"
 #include "game/game.h"
+#include "game/notation.h"
 
 namespace qingshi {
 namespace {

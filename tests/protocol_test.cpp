@@ -8,6 +8,7 @@
 #include "cli/protocol.h"
 #include "game/notation.h"
 #include "game/game.h"
+#include "game/notation.h"
 
 namespace qingshi::cli {
 namespace {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "board_setup.h"
+#include "game/notation.h"
 #include "game/record.h"
 
 #include "game/notation.h"
@@ -229,6 +230,49 @@ TEST(RecordErrors, TableOfBadRecords) {
     EXPECT_TRUE(g == before) << c.name << ": the game changed";
     EXPECT_EQ(tags, before_tags) << c.name << ": the tags changed";
   }
+}
+
+// Each fault carries its kind, line, move number and the text at fault, so
+// that the window can word it in its own language.
+TEST(RecordErrors, FaultsCarryTheirCodeMoveAndPiece) {
+  struct Case {
+    std::string text;
+    RecordFault code;
+    int line;
+    int ply;
+    std::string piece;
+  };
+  const std::vector<Case> cases = {
+      {"[Event \"x\"]\n\n1. 116-105 8-17 2. 120-102-86\n", RecordFault::IllegalMove, 3, 3, "120-102-86"},
+      {"1. 116-105\n8-17 2. 116-61?!\n", RecordFault::IllegalMove, 2, 3, "116-61"},
+      {"1. 116-105 8-x\n", RecordFault::BadMoveText, 1, 2, "8-x"},
+      {"1. 116-105 3. 8-17\n", RecordFault::BadNumber, 1, 0, "3."},
+      {"1. 116-105 ?? !!\n", RecordFault::BadGlyph, 1, 0, "!!"},
+      {"1. 116-105 {open\n", RecordFault::Comment, 1, 0, ""},
+      {"1. 116-105\n[Event \"x\"]\n", RecordFault::TagLine, 2, 0, ""},
+      {"[Event \"x\n", RecordFault::TagLine, 1, 0, "Event"},
+      {"\n[Rule \"sideways\"]\n", RecordFault::BadTag, 2, 0, "Rule"},
+      {"[Colour \"red\"]\n", RecordFault::BadTag, 1, 0, "Colour"},
+      {"[Position \"start 5\"]\n", RecordFault::BadPosition, 1, 0, "Position"},
+      {"[Mode \"2v2\"]\n[Result \"red\"]\n", RecordFault::Mismatch, 2, 0, "Result"},
+      {std::string("\xff\xfe", 2), RecordFault::NotText, 1, 0, ""},
+  };
+  for (const Case& c : cases) {
+    Game g;
+    RecordTags tags;
+    RecordError error;
+    ASSERT_FALSE(read_record(c.text, g, tags, error, false)) << c.text;
+    EXPECT_EQ(error.code, c.code) << c.text << ": " << error.text();
+    EXPECT_EQ(error.line, c.line) << c.text << ": " << error.text();
+    EXPECT_EQ(error.ply, c.ply) << c.text << ": " << error.text();
+    EXPECT_EQ(error.piece, c.piece) << c.text << ": " << error.text();
+  }
+  Game g;
+  RecordTags tags;
+  RecordError error;
+  EXPECT_FALSE(load_record_file("/nonexistent/folder/game.qsg", g, tags, error, false));
+  EXPECT_EQ(error.code, RecordFault::Unreadable);
+  EXPECT_EQ(error.line, 0);
 }
 
 TEST(RecordErrors, ErrorTextNamesTheLine) {

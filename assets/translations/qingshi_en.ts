@@ -11,6 +11,33 @@
         <source>关闭</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>版本 %1</source>
+        <translation>Version %1</translation>
+    </message>
+</context>
+<context>
+    <name>qingshi::ui::Feedback</name>
+    <message>
+        <source>声音</source>
+        <translation>Sound</translation>
+    </message>
+    <message>
+        <source>走子和终局时发出声音</source>
+        <translation>Sounds for moves and at the end of a game</translation>
+    </message>
+    <message>
+        <source>战绩(&amp;T)…</source>
+        <translation>S&amp;tatistics...</translation>
+    </message>
+    <message>
+        <source>与电脑对局的胜、负、和</source>
+        <translation>Games won, lost and drawn against the computer</translation>
+    </message>
+    <message>
+        <source>再来一局</source>
+        <translation>Play Again</translation>
+    </message>
 </context>
 <context>
     <name>qingshi::ui::AnalysisView</name>
@@ -169,125 +196,6 @@
     <message>
         <source>自定义 (%1)…</source>
         <translation>Custom (%1)...</translation>
-    </message>
-</context>
-<context>
-    <name>qingshi::ui::StatisticsDialog</name>
-    <message>
-        <source>两人对战 (1v1)</source>
-        <translation>Two players (1v1)</translation>
-    </message>
-    <message>
-        <source>四人组队 (2v2)</source>
-        <translation>Teams of two (2v2)</translation>
-    </message>
-    <message>
-        <source>三人 (3p)</source>
-        <translation>Three players (3p)</translation>
-    </message>
-    <message>
-        <source>四人 (4p)</source>
-        <translation>Four players (4p)</translation>
-    </message>
-    <message>
-        <source>六人 (6p)</source>
-        <translation>Six players (6p)</translation>
-    </message>
-    <message>
-        <source>新手</source>
-        <translation>Beginner</translation>
-    </message>
-    <message>
-        <source>入门</source>
-        <translation>Novice</translation>
-    </message>
-    <message>
-        <source>初级</source>
-        <translation>Junior</translation>
-    </message>
-    <message>
-        <source>中级</source>
-        <translation>Intermediate</translation>
-    </message>
-    <message>
-        <source>高级</source>
-        <translation>Advanced</translation>
-    </message>
-    <message>
-        <source>大师</source>
-        <translation>Master</translation>
-    </message>
-    <message>
-        <source>自定义</source>
-        <translation>Custom</translation>
-    </message>
-    <message>
-        <source>战绩</source>
-        <translation>Statistics</translation>
-    </message>
-    <message>
-        <source>还没有下完的对局。下完一局后，这里按模式和难度列出胜、负、和的局数。</source>
-        <translation>No finished games yet. Once a game ends, its result is counted here by mode and level.</translation>
-    </message>
-    <message>
-        <source>模式</source>
-        <translation>Mode</translation>
-    </message>
-    <message>
-        <source>难度</source>
-        <translation>Level</translation>
-    </message>
-    <message>
-        <source>局数</source>
-        <translation>Played</translation>
-    </message>
-    <message>
-        <source>胜</source>
-        <translation>Won</translation>
-    </message>
-    <message>
-        <source>负</source>
-        <translation>Lost</translation>
-    </message>
-    <message>
-        <source>和</source>
-        <translation>Drawn</translation>
-    </message>
-    <message>
-        <source>胜率</source>
-        <translation>Won %</translation>
-    </message>
-    <message>
-        <source>清除战绩…</source>
-        <translation>Reset Statistics…</translation>
-    </message>
-    <message>
-        <source>关闭</source>
-        <translation>Close</translation>
-    </message>
-    <message>
-        <source>合计</source>
-        <translation>Total</translation>
-    </message>
-    <message>
-        <source>清除战绩</source>
-        <translation>Reset Statistics</translation>
-    </message>
-    <message>
-        <source>清除所有模式和难度的战绩吗？清除后不能恢复。</source>
-        <translation>Reset the statistics of every mode and level? This cannot be undone.</translation>
-    </message>
-    <message>
-        <source>清除</source>
-        <translation>Reset</translation>
-    </message>
-    <message>
-        <source>保留</source>
-        <translation>Keep</translation>
-    </message>
-    <message>
-        <source>战绩已清除，但无法写入 %1：%2</source>
-        <translation>The statistics were reset, but %1 could not be written: %2</translation>
     </message>
 </context>
 <context>
@@ -666,6 +574,224 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>qingshi::ui::RecordCommands</name>
+    <message>
+        <source>局面是 121 个数字（0 表示空位，其他数字是各方的棋子），后面是走棋一方的编号，或者 start、start4。请用“复制局面”复制一个局面再粘贴。</source>
+        <translation>A position is 121 digits (0 for an empty hole, the others for the players&apos; pieces) followed by the number of the side to move, or start or start4; copy one with Copy Position and paste it.</translation>
+    </message>
+    <message>
+        <source>局面上没有棋子。</source>
+        <translation>The position has no pieces.</translation>
+    </message>
+    <message>
+        <source>玩家 %1 有 %2 枚棋子，每一方应有 10 枚。</source>
+        <translation>Player %1 has %2 pieces; each side needs 10.</translation>
+    </message>
+    <message>
+        <source>局面上没有玩家 %1 的棋子，不能由它走棋。</source>
+        <translation>Player %1 has no pieces in the position, so it cannot be the side to move.</translation>
+    </message>
+    <message>
+        <source>局面上的几方凑不成一种对局（1v1、2v2……）。</source>
+        <translation>The sides in the position make no game mode (1v1, 2v2, ...).</translation>
+    </message>
+    <message>
+        <source>第 %1 个字符 %2 不是棋子的数字。</source>
+        <translation>Character %1, %2, is not a digit of a piece.</translation>
+    </message>
+    <message>
+        <source>最后的 %1 不是走棋一方的编号。</source>
+        <translation>The %1 at the end is not the number of a side to move.</translation>
+    </message>
+    <message>
+        <source>剪贴板里没有文字。</source>
+        <translation>The clipboard holds no text.</translation>
+    </message>
+    <message>
+        <source>这段文字不是局面。</source>
+        <translation>This text is not a position.</translation>
+    </message>
+    <message>
+        <source>请检查棋谱文件。</source>
+        <translation> Check the record file.</translation>
+    </message>
+    <message>
+        <source>无法读取这个文件（%1）。请检查文件名，以及它是否是一个可读的文件。</source>
+        <translation>The file cannot be read (%1). Check its name and that it is a file you may read.</translation>
+    </message>
+    <message>
+        <source>文件大于 %1 MiB，不是棋谱文件。请选择 .qsg 棋谱文件。</source>
+        <translation>The file is larger than %1 MiB, so it is not a game record. Choose a .qsg game record.</translation>
+    </message>
+    <message>
+        <source>文件不是 UTF-8 文字，不是棋谱文件。请选择 .qsg 棋谱文件，或在文本编辑器里把它另存为 UTF-8。</source>
+        <translation>The file is not UTF-8 text, so it is not a game record. Choose a .qsg game record, or save it as UTF-8 in a text editor.</translation>
+    </message>
+    <message>
+        <source>注释的大括号 { } 没有配对。</source>
+        <translation>The braces { } of a comment do not pair up.</translation>
+    </message>
+    <message>
+        <source>标签行应写成 [名称 &quot;值&quot;]，每个一行，写在着法前面。</source>
+        <translation>A tag line is written [Name &quot;value&quot;], one to a line, before the moves.</translation>
+    </message>
+    <message>
+        <source>标签 %1 是未知的、重复的，或者它的值不对。</source>
+        <translation>The tag %1 is unknown, given twice, or has a value it cannot have.</translation>
+    </message>
+    <message>
+        <source>Position 标签不是可以对弈的局面。</source>
+        <translation>The Position tag is not a position that can be played.</translation>
+    </message>
+    <message>
+        <source>标签 %1 与棋局不符。</source>
+        <translation>The tag %1 does not fit the game.</translation>
+    </message>
+    <message>
+        <source>回合编号 %1 不对或位置不对。</source>
+        <translation>The move number %1 is wrong or out of place.</translation>
+    </message>
+    <message>
+        <source>记号 %1 是未知的，或者没有紧跟在一步着法后面。</source>
+        <translation>The mark %1 is unknown or does not follow a move.</translation>
+    </message>
+    <message>
+        <source>棋谱超过 %1 步，无法打开。</source>
+        <translation>The record has more than %1 moves and cannot be opened.</translation>
+    </message>
+    <message>
+        <source>第 %1 手 %2 不是着法的写法（例如 116-103-90 或 pass）。</source>
+        <translation>move %1 %2 is not written as a move (such as 116-103-90 or pass).</translation>
+    </message>
+    <message>
+        <source>第 %1 手 %2 不是合法的走法。</source>
+        <translation>move %1 %2 is not a legal move.</translation>
+    </message>
+    <message>
+        <source>第 %1 行：%2</source>
+        <translation>Line %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>qingshi::ui::StatisticsDialog</name>
+    <message>
+        <source>两人对战 (1v1)</source>
+        <translation>Two players (1v1)</translation>
+    </message>
+    <message>
+        <source>四人组队 (2v2)</source>
+        <translation>Teams of two (2v2)</translation>
+    </message>
+    <message>
+        <source>三人 (3p)</source>
+        <translation>Three players (3p)</translation>
+    </message>
+    <message>
+        <source>四人 (4p)</source>
+        <translation>Four players (4p)</translation>
+    </message>
+    <message>
+        <source>六人 (6p)</source>
+        <translation>Six players (6p)</translation>
+    </message>
+    <message>
+        <source>新手</source>
+        <translation>Beginner</translation>
+    </message>
+    <message>
+        <source>入门</source>
+        <translation>Novice</translation>
+    </message>
+    <message>
+        <source>初级</source>
+        <translation>Junior</translation>
+    </message>
+    <message>
+        <source>中级</source>
+        <translation>Intermediate</translation>
+    </message>
+    <message>
+        <source>高级</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>大师</source>
+        <translation>Master</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>战绩</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>还没有下完的对局。下完一局后，这里按模式和难度列出胜、负、和的局数。</source>
+        <translation>No finished games yet. Once a game ends, its result is counted here by mode and level.</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>难度</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>局数</source>
+        <translation>Played</translation>
+    </message>
+    <message>
+        <source>胜</source>
+        <translation>Won</translation>
+    </message>
+    <message>
+        <source>负</source>
+        <translation>Lost</translation>
+    </message>
+    <message>
+        <source>和</source>
+        <translation>Drawn</translation>
+    </message>
+    <message>
+        <source>胜率</source>
+        <translation>Won %</translation>
+    </message>
+    <message>
+        <source>清除战绩…</source>
+        <translation>Reset Statistics…</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>合计</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>清除战绩</source>
+        <translation>Reset Statistics</translation>
+    </message>
+    <message>
+        <source>清除所有模式和难度的战绩吗？清除后不能恢复。</source>
+        <translation>Reset the statistics of every mode and level? This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>保留</source>
+        <translation>Keep</translation>
+    </message>
+    <message>
+        <source>战绩已清除，但无法写入 %1：%2</source>
+        <translation>The statistics were reset, but %1 could not be written: %2</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,7 @@
 #include "cli/commands.h"
 #include "cli/protocol.h"
 #include "engine/engine.h"
+#include "game/notation.h"
 #include "version.h"
 #include "game/game.h"
 #include "util/line_reader.h"

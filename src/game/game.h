@@ -224,6 +224,3 @@ class Game {
 const char* result_text(Result r);
 
 }  // namespace qingshi
-
-// The text forms of moves and positions, for the users of the game model.
-#include "game/notation.h"

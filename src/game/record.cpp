@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/notation.h"
 #include "util/atomic_file.h"
 #include "util/text.h"
 
@@ -137,12 +138,13 @@ class Scanner {
         while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
       } else if (c == '{') {
         const size_t close = text_.find('}', pos_);
-        if (close == std::string_view::npos) return fail(error, line_, "comment not closed: '{' without '}'");
+        if (close == std::string_view::npos)
+          return fail(error, line_, "comment not closed: '{' without '}'", RecordFault::Comment);
         tokens.push_back({text_.substr(pos_ + 1, close - pos_ - 1), line_, true});
         for (size_t i = pos_; i < close; ++i) line_ += text_[i] == '\n';
         pos_ = close + 1;
       } else if (c == '}') {
-        return fail(error, line_, "'}' without '{'");
+        return fail(error, line_, "'}' without '{'", RecordFault::Comment);
       } else if (c == '[') {
         for (const Token& t : tokens)
           if (!t.comment) return fail(error, line_, "tag line after the moves");
@@ -168,8 +170,9 @@ class Scanner {
            c == '[';
   }
 
-  bool fail(RecordError& error, int line, std::string message) {
-    error = {line, std::move(message)};
+  bool fail(RecordError& error, int line, std::string message, RecordFault code = RecordFault::TagLine,
+            std::string piece = {}) {
+    error = {line, std::move(message), code, 0, std::move(piece)};
     return false;
   }
 
@@ -188,17 +191,21 @@ class Scanner {
     if (tag.name.empty()) return fail(error, line_, "tag line without a name: expected [Name \"value\"]");
     skip_blanks();
     if (pos_ >= text_.size() || text_[pos_] != '"')
-      return fail(error, line_, "tag " + quoted(tag.name) + " without a quoted value: expected [Name \"value\"]");
+      return fail(error, line_,
+                  "tag " + quoted(tag.name) + " without a quoted value: expected [Name \"value\"]",
+                  RecordFault::TagLine, tag.name);
     ++pos_;
     for (;;) {
       if (pos_ >= text_.size() || text_[pos_] == '\n')
-        return fail(error, line_, "value of tag " + quoted(tag.name) + " not closed on its line");
+        return fail(error, line_, "value of tag " + quoted(tag.name) + " not closed on its line",
+                    RecordFault::TagLine, tag.name);
       const char c = text_[pos_++];
       if (c == '"') break;
       if (c == '\\') {
         if (pos_ >= text_.size() || (text_[pos_] != '"' && text_[pos_] != '\\'))
           return fail(error, line_,
-                      "value of tag " + quoted(tag.name) + " has a backslash not followed by '\"' or '\\'");
+                      "value of tag " + quoted(tag.name) + " has a backslash not followed by '\"' or '\\'",
+                      RecordFault::TagLine, tag.name);
         tag.value += text_[pos_++];
         continue;
       }
@@ -206,7 +213,8 @@ class Scanner {
     }
     skip_blanks();
     if (pos_ >= text_.size() || text_[pos_] != ']')
-      return fail(error, line_, "tag " + quoted(tag.name) + " not closed: expected ']' after the value");
+      return fail(error, line_, "tag " + quoted(tag.name) + " not closed: expected ']' after the value",
+                  RecordFault::TagLine, tag.name);
     ++pos_;
     return true;
   }
@@ -261,8 +269,8 @@ class Replay {
   }
 
  private:
-  bool fail(int line, std::string message) {
-    error_ = {line, std::move(message)};
+  bool fail(int line, std::string message, RecordFault code, std::string_view piece, int ply = 0) {
+    error_ = {line, std::move(message), code, ply, std::string(piece)};
     return false;
   }
 
@@ -272,11 +280,16 @@ class Replay {
     const std::optional<int> n = small_number(text.substr(0, text.size() - 1), 9);
     const int expected = plies() / group_ + 1;
     if (plies() % group_ != 0)
-      return fail(line, "broken number " + quoted(text) + ": a number stands only before the first move of a " +
-                            std::to_string(group_) + "-ply group");
-    if (numbered_ply_ == plies()) return fail(line, "broken number " + quoted(text) + ": a second number here");
+      return fail(line,
+                  "broken number " + quoted(text) + ": a number stands only before the first move of a " +
+                      std::to_string(group_) + "-ply group",
+                  RecordFault::BadNumber, text);
+    if (numbered_ply_ == plies())
+      return fail(line, "broken number " + quoted(text) + ": a second number here", RecordFault::BadNumber,
+                  text);
     if (!n || *n != expected)
-      return fail(line, "broken number " + quoted(text) + ", expected '" + std::to_string(expected) + ".'");
+      return fail(line, "broken number " + quoted(text) + ", expected '" + std::to_string(expected) + ".'",
+                  RecordFault::BadNumber, text);
     numbered_ply_ = plies();
     return true;
   }
@@ -297,16 +310,18 @@ class Replay {
   // A glyph stands right after its move: no number, comment or other glyph between.
   bool glyph(std::string_view text, int line) {
     if (plies() == 0 || glyph_ply_ != plies())
-      return fail(line, "glyph " + quoted(text) + " not right after a move");
+      return fail(line, "glyph " + quoted(text) + " not right after a move", RecordFault::BadGlyph, text);
     MoveNote& note = last_note();
-    if (!note.glyph.empty()) return fail(line, "a second glyph " + quoted(text) + " for one move");
+    if (!note.glyph.empty())
+      return fail(line, "a second glyph " + quoted(text) + " for one move", RecordFault::BadGlyph, text);
     note.glyph = std::string(text);
     return true;
   }
 
   bool move(std::string_view text, int line) {
     if (plies() >= MAX_RECORD_PLIES)
-      return fail(line, "more than " + std::to_string(MAX_RECORD_PLIES) + " moves");
+      return fail(line, "more than " + std::to_string(MAX_RECORD_PLIES) + " moves", RecordFault::TooManyMoves,
+                  {});
     // A glyph written onto the move: "61-80??".
     size_t marks = 0;
     while (marks < text.size() && (text[text.size() - 1 - marks] == '!' || text[text.size() - 1 - marks] == '?'))
@@ -314,15 +329,18 @@ class Replay {
     const std::string_view suffix = text.substr(text.size() - marks);
     const bool has_glyph = marks > 0 && marks < text.size();
     if (has_glyph) {
-      if (!is_move_glyph(suffix)) return fail(line, "unknown glyph " + quoted(suffix) + " after a move");
+      if (!is_move_glyph(suffix))
+        return fail(line, "unknown glyph " + quoted(suffix) + " after a move", RecordFault::BadGlyph, suffix);
       text.remove_suffix(marks);
     }
     GameMove m;
     NotationFault fault;
-    if (!parse_move(text, m, fault)) return fail(line, fault.message());
+    if (!parse_move(text, m, fault))
+      return fail(line, fault.message(), RecordFault::BadMoveText, text, plies() + 1);
     const Refusal r = play_move(game_, m);
     if (r != Refusal::None)
-      return fail(line, "move " + std::to_string(plies() + 1) + " " + quoted(text) + ": " + refusal_text(r));
+      return fail(line, "move " + std::to_string(plies() + 1) + " " + quoted(text) + ": " + refusal_text(r),
+                  RecordFault::IllegalMove, text, plies() + 1);
     glyph_ply_ = plies();
     if (has_glyph) return glyph(suffix, line);
     return true;
@@ -351,7 +369,7 @@ bool take_tags(const std::vector<Tag>& tags, RecordTags& out, GameTags& game_tag
   std::array<bool, TAG_NAMES.size()> seen{};
   for (const Tag& tag : tags) {
     auto fail = [&](std::string message) {
-      error = {tag.line, std::move(message)};
+      error = {tag.line, std::move(message), RecordFault::BadTag, 0, tag.name};
       return false;
     };
     size_t index = 0;
@@ -401,7 +419,11 @@ bool take_tags(const std::vector<Tag>& tags, RecordTags& out, GameTags& game_tag
         Board board{};
         int side = 0;
         NotationFault fault;
-        if (!parse_position_text(v, board, side, fault)) return fail("Position: " + fault.message());
+        if (!parse_position_text(v, board, side, fault)) {
+          fail("Position: " + fault.message());
+          error.code = RecordFault::BadPosition;
+          return false;
+        }
         game_tags.position = std::make_pair(board, side);
         game_tags.position_line = tag.line;
         break;
@@ -491,13 +513,17 @@ std::string write_record(const Game& game, const RecordTags& tags) {
 
 bool read_record(std::string_view text, Game& out, RecordTags& tags, RecordError& error, bool default_near_jump) {
   if (text.size() > MAX_RECORD_BYTES) {
-    error = {0, "the record is larger than " + std::to_string(MAX_RECORD_BYTES >> 20) + " MiB"};
+    error = {0,
+             "the record is larger than " + std::to_string(MAX_RECORD_BYTES >> 20) + " MiB",
+             RecordFault::TooLarge,
+             0,
+             {}};
     return false;
   }
   std::string problem;
   int bad_line = 0;
   if (!check_utf8_text(text, problem, bad_line)) {
-    error = {bad_line, "the record is not UTF-8 text" + problem};
+    error = {bad_line, "the record is not UTF-8 text" + problem, RecordFault::NotText, 0, {}};
     return false;
   }
   std::vector<Tag> tag_lines;
@@ -515,20 +541,24 @@ bool read_record(std::string_view text, Game& out, RecordTags& tags, RecordError
     // The pieces name the mode; a Mode tag of 4p makes four players 4p.
     const int asked = game_tags.mode == MODE_4P ? MODE_4P : 0;
     if (!game.set_position(game_tags.position->first, game_tags.position->second, asked, why)) {
-      error = {game_tags.position_line, "Position: " + why};
+      error = {game_tags.position_line, "Position: " + why, RecordFault::BadPosition, 0, "Position"};
       return false;
     }
     if (game_tags.mode && game.mode() != mode) {
-      error = {game_tags.mode_line, std::string("Mode ") + mode_text(mode) + " does not match the Position, a " +
-                                        mode_text(game.mode()) + " game"};
+      error = {game_tags.mode_line,
+               std::string("Mode ") + mode_text(mode) + " does not match the Position, a " +
+                   mode_text(game.mode()) + " game",
+               RecordFault::Mismatch, 0, "Mode"};
       return false;
     }
   } else {
     game.new_game(mode);
   }
   if (game_tags.result && !result_fits_mode(*game_tags.result, game.mode())) {
-    error = {game_tags.result_line, std::string("Result ") + result_text(*game_tags.result) + " is no result of a " +
-                                        mode_text(game.mode()) + " game"};
+    error = {game_tags.result_line,
+             std::string("Result ") + result_text(*game_tags.result) + " is no result of a " +
+                 mode_text(game.mode()) + " game",
+             RecordFault::Mismatch, 0, "Result"};
     return false;
   }
 
@@ -538,8 +568,10 @@ bool read_record(std::string_view text, Game& out, RecordTags& tags, RecordError
   const Result reached = game.result();
   if (game_tags.result) {
     if (reached != Result::None && *game_tags.result != reached) {
-      error = {game_tags.result_line, std::string("Result ") + result_text(*game_tags.result) +
-                                          " contradicts the moves, which reach " + result_text(reached)};
+      error = {game_tags.result_line,
+               std::string("Result ") + result_text(*game_tags.result) +
+                   " contradicts the moves, which reach " + result_text(reached),
+               RecordFault::Mismatch, 0, "Result"};
       return false;
     }
     read_tags.result = reached == Result::None ? *game_tags.result : Result::None;
@@ -557,7 +589,7 @@ bool load_record_file(const std::string& path, Game& out, RecordTags& tags, Reco
                       bool default_near_jump) {
   std::string text, why;
   if (!read_text_file(path, MAX_RECORD_BYTES, text, why)) {
-    error = {0, why};
+    error = {0, why, RecordFault::Unreadable, 0, {}};
     return false;
   }
   return read_record(text, out, tags, error, default_near_jump);

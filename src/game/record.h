@@ -29,6 +29,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,10 +76,31 @@ struct RecordTags {
   bool operator==(const RecordTags&) const = default;
 };
 
+// What kind of fault refused a record, so that a front end can word it.
+enum class RecordFault : uint8_t {
+  Other,         // only the message says
+  Unreadable,    // the file cannot be read (the message gives the system's reason)
+  TooLarge,      // more than MAX_RECORD_BYTES
+  NotText,       // not UTF-8 text
+  Comment,       // a '{' without '}' or a '}' without '{'
+  TagLine,       // a tag line not written [Name "value"], or one after the moves; piece: the name if any
+  BadTag,        // an unknown tag, one given twice or a value it cannot have; piece: the tag's name
+  BadPosition,   // the Position tag is no position that can be played
+  Mismatch,      // the Mode or Result tag does not fit the game; piece: the tag's name
+  BadNumber,     // a move number out of place; piece: the number
+  BadGlyph,      // a glyph that is unknown or not right after a move; piece: the glyph
+  TooManyMoves,  // more than MAX_RECORD_PLIES moves
+  BadMoveText,   // a move not written as a move; ply and piece
+  IllegalMove,   // a move the game does not allow there; ply and piece
+};
+
 // Why a record was refused.
 struct RecordError {
-  int line = 0;          // line of the fault, from 1; 0 when it concerns the whole record or file
-  std::string message;   // one line, outside input quoted
+  int line = 0;         // line of the fault, from 1; 0 when it concerns the whole record or file
+  std::string message;  // one line, outside input quoted
+  RecordFault code = RecordFault::Other;
+  int ply = 0;        // BadMoveText, IllegalMove: the move's number in the record, from 1
+  std::string piece;  // the text at fault, as written (see the codes)
   // "line N: message", or the message alone for line 0.
   std::string text() const;
 };

@@ -10,7 +10,9 @@
 #include <QVBoxLayout>
 
 #include "ui/artwork.h"
+#include "ui/language.h"
 #include "ui/main_window.h"
+#include "version.h"
 
 namespace qingshi::ui {
 
@@ -23,10 +25,10 @@ AboutBox::AboutBox(QWidget* parent)
                           Qt::WindowCloseButtonHint),
       icon_(new QLabel(this)),
       name_(new QLabel(this)),
-      version_(new QLabel("Ver2.1 Build 2188", this)),
+      version_(new QLabel(this)),
       close_(new QPushButton(close_glyph_set(), QString(), this)) {
   setObjectName("AboutBox");
-  setFont(song_font(13));
+  setFont(interface_font(13));
   setModal(true);
 
   icon_->setObjectName("programIcon");
@@ -73,11 +75,12 @@ void AboutBox::retranslate() {
   setWindowTitle(tr("青石跳棋"));
   name_->setText(tr("青石跳棋"));
   // 25 pixels, bold; a longer name takes a smaller size that fits the label.
-  QFont title = song_font(25);
+  QFont title = interface_font(25);
   title.setBold(true);
   while (title.pixelSize() > 12 && QFontMetrics(title).horizontalAdvance(name_->text()) > NAME_WIDTH)
     title.setPixelSize(title.pixelSize() - 1);
   name_->setFont(title);
+  version_->setText(tr("版本 %1").arg(QStringLiteral(QINGSHI_VERSION)));
   close_->setText(tr("关闭"));
 }
 

@@ -1,5 +1,6 @@
 #include "ui/help_window.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +11,9 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "ui/main_window.h"
+#include "ui/app_paths.h"
+#include "ui/help_files.h"
+#include "ui/language.h"
 
 namespace qingshi::ui {
 
@@ -21,14 +24,15 @@ constexpr qint64 MAX_HELP_BYTES = 4 * 1024 * 1024;
 
 }  // namespace
 
-HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent, Qt::Window), text_(new QTextBrowser(this)) {
+HelpWindow::HelpWindow(QWidget* parent, const QString& program_folder)
+    : QDialog(parent, Qt::Window),
+      text_(new QTextBrowser(this)),
+      program_folder_(program_folder.isEmpty() ? QCoreApplication::applicationDirPath() + "/"
+                                               : program_folder) {
   setObjectName("HelpWindow");
   text_->setObjectName("HelpText");
-  text_->setOpenLinks(false);  // plain text: nothing to follow
+  text_->setOpenLinks(false);  // the pages link only within themselves
   text_->setLineWrapMode(QTextEdit::WidgetWidth);
-  // A Song face: its Latin letters are half as wide as its Chinese ones, so
-  // the columns of the text line up.
-  text_->setFont(song_font(14));
   close_ = new QPushButton(this);
   close_->setObjectName("HelpClose");
   connect(close_, &QPushButton::clicked, this, &QDialog::close);
@@ -48,10 +52,20 @@ void HelpWindow::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
 }
 
-// The help text itself is readme.txt as it is.
+// The page follows the language: the other language's page replaces it.
 void HelpWindow::retranslate() {
   setWindowTitle(tr("青石跳棋 帮助"));
   close_->setText(tr("关闭"));
+  text_->setFont(interface_font(14));
+  if (!path_.isEmpty()) {
+    const QString wanted = path_for_language();
+    if (wanted != path_) load(wanted);
+  }
+}
+
+QString HelpWindow::path_for_language() const {
+  const QString page = help_page_path(english_chosen(), program_folder_);
+  return QFileInfo(page).isFile() ? page : help_file_path(program_folder_);
 }
 
 bool HelpWindow::load(const QString& path, QString* error) {
@@ -66,7 +80,12 @@ bool HelpWindow::load(const QString& path, QString* error) {
     if (error) *error = file.errorString();
     return false;
   }
-  text_->setPlainText(QString::fromUtf8(bytes));
+  if (path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive)) {
+    text_->setSearchPaths({QFileInfo(path).absolutePath()});
+    text_->setHtml(QString::fromUtf8(bytes));
+  } else {
+    text_->setPlainText(QString::fromUtf8(bytes));
+  }
   text_->verticalScrollBar()->setValue(0);
   path_ = path;
   return true;

@@ -1,5 +1,7 @@
-// The help window: readme.txt (UTF-8 text) in a text viewer inside the
-// program, so that no outside launcher is needed.
+// The help window: the help page of the window's language (rich text with its
+// picture, help/help_zh.html or help/help_en.html), or readme.txt (UTF-8
+// text) when the page is missing, in a viewer inside the program, so that no
+// outside launcher is needed.
 #pragma once
 
 #include <QDialog>
@@ -16,10 +18,16 @@ class HelpWindow : public QDialog {
   Q_OBJECT
 
  public:
-  explicit HelpWindow(QWidget* parent = nullptr);
+  // The help of the program in `program_folder` (ending in '/'; the running
+  // program's when empty).
+  explicit HelpWindow(QWidget* parent = nullptr, const QString& program_folder = {});
 
-  // Reads `path` into the viewer, from the top; false, with the viewer
-  // unchanged and `error` saying why, when it cannot be read.
+  // The file to show in the language chosen: its help page, else readme.txt.
+  QString path_for_language() const;
+
+  // Reads `path` into the viewer, from the top: as rich text when its name
+  // ends in .html (pictures from its folder), else as plain text. False,
+  // with the viewer unchanged and `error` saying why, when it cannot be read.
   bool load(const QString& path, QString* error = nullptr);
   const QString& path() const { return path_; }
   QTextBrowser* text() const { return text_; }
@@ -32,6 +40,7 @@ class HelpWindow : public QDialog {
 
   QTextBrowser* text_;
   QPushButton* close_;
+  QString program_folder_;
   QString path_;
 };
 

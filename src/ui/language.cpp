@@ -2,12 +2,15 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QSettings>
 #include <QTranslator>
+#include <QWidget>
 #include <optional>
 
 #include "ui/app_paths.h"
@@ -120,6 +123,54 @@ void set_language(LanguageChoice choice) {
   // Each change sends every window a LanguageChange event.
   put_in_force(s.qt_chinese, !english, s.qt_chinese_installed);
   put_in_force(s.english, english, s.english_installed);
+  // The faces follow: the application's, and those windows set themselves
+  // (their size kept).
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  // The program's name as window titles end with it.
+  QApplication::setApplicationDisplayName(QCoreApplication::translate("qingshi::ui::MainWindow", "青石跳棋"));
+  QApplication::setFont(interface_font(12, english));
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->testAttribute(Qt::WA_SetFont) && w->font().pixelSize() > 0)
+      w->setFont(interface_font(w->font().pixelSize(), english));
+}
+
+bool english_chosen() {
+  const LanguageState& s = state();
+  return shows_english(s.choice, s.system ? *s.system : QLocale::system());
+}
+
+QFont interface_font(int pixel_size, bool english) {
+  static const QStringList CJK_FACES{"SimSun",
+                                     "宋体",
+                                     "AR PL UMing CN",
+                                     "AR PL UMing TW",
+                                     "AR PL SungtiL GB",
+                                     "Noto Serif CJK SC",
+                                     "Noto Sans CJK SC",
+                                     "WenQuanYi Zen Hei",
+                                     "Droid Sans Fallback"};
+  QFont f;
+  if (english) {
+    f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QStringList faces = f.families();
+    if (faces.isEmpty()) faces << f.family();
+    faces << "DejaVu Sans"
+          << "Liberation Sans"
+          << "Noto Sans CJK SC"
+          << "WenQuanYi Zen Hei"
+          << "Droid Sans Fallback";
+    f.setFamilies(faces);
+    f.setStyleHint(QFont::SansSerif);
+  } else {
+    f.setFamilies(CJK_FACES);
+    f.setStyleHint(QFont::Serif);
+  }
+  f.setPixelSize(pixel_size);
+  return f;
+}
+
+QFont interface_font(int pixel_size) {
+  return interface_font(pixel_size, english_chosen());
 }
 
 LanguageChoice language_choice() { return state().choice; }

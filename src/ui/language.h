@@ -10,6 +10,7 @@
 // and sets its texts again.
 #pragma once
 
+#include <QFont>
 #include <QLocale>
 #include <QMenu>
 #include <QString>
@@ -45,6 +46,17 @@ void set_language(LanguageChoice choice);
 LanguageChoice language_choice();
 // The English translation is installed.
 bool english_in_force();
+
+// The language chosen shows English (known before its translation is in
+// force, so LanguageChange handlers may ask).
+bool english_chosen();
+
+// The face of the window's text at `pixel_size`: in English the system's
+// sans-serif interface font, with CJK faces after it for Chinese names; in
+// Chinese a Song face. set_language gives it to the application and to every
+// window that set its own font.
+QFont interface_font(int pixel_size, bool english);
+QFont interface_font(int pixel_size);
 
 // An action whose caption (and tip: its tooltip and status tip) follow the
 // language: the source texts, marked for translation in `context`, are kept

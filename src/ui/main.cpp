@@ -47,11 +47,13 @@ int main(int argc, char** argv) {
     std::fputs(qPrintable(qingshi::ui::start_usage()), stdout);
     return 0;
   }
-  QApplication::setApplicationName("跳棋");
+  // The application's name is the X11 window class (WM_CLASS), which the
+  // desktop entry's StartupWMClass names; the configuration folder does not
+  // depend on it (app_paths.h).
+  QApplication::setApplicationName(qingshi::ui::APP_ID);
   QApplication::setDesktopFileName(qingshi::ui::APP_ID);  // ties the window to its desktop entry and icon
-  QApplication::setFont(qingshi::ui::song_font(12));
   // The language kept in view.ini, else the system's: before the window, so
-  // that it opens in it.
+  // that it opens in it. It sets the application's font and display name as well.
   qingshi::ui::start_language(qingshi::ui::user_config_folder());
   qingshi::ui::MainWindow window;
   window.show();

@@ -32,6 +32,7 @@
 #include "ui/app_paths.h"
 #include "ui/artwork.h"
 #include "ui/board_widget.h"
+#include "ui/feedback.h"
 #include "ui/game_texts.h"
 #include "ui/help_window.h"
 #include "ui/move_list_panel.h"
@@ -131,7 +132,7 @@ MainWindow::MainWindow(QWidget* parent, const QString& program_folder, const QSt
   config_folder_ = config_folder.isEmpty() ? user_config_folder() : config_folder;
   // An ordinary desktop window: it may be minimised, maximised and resized.
   setWindowIcon(QIcon::fromTheme(APP_ID, program_icon()));
-  setFont(song_font(12));
+  setFont(interface_font(12));
 
   create_actions();
   create_menus();
@@ -141,6 +142,12 @@ MainWindow::MainWindow(QWidget* parent, const QString& program_folder, const QSt
   connect_controller();
   analysis_ = new AnalysisView(*controller_, *board_, *move_list_, *status_bar_, this);
   analysis_->use_actions(analyse_action_, coach_action_);
+  feedback_ = new Feedback(
+      *controller_, board_, program_folder_, config_folder_, [this] { return board_->animation_enabled(); },
+      this);
+  game_menu_->insertAction(exit_action_, feedback_->statistics_action());
+  game_menu_->insertSeparator(exit_action_);
+  settings_menu_->addAction(feedback_->sound_action());
 
   auto* board_row = new QHBoxLayout;
   board_row->setContentsMargins(0, 0, 0, 0);
@@ -681,8 +688,8 @@ bool MainWindow::may_replace_game() {
 
 // The help file in a window of the program's own.
 void MainWindow::open_help() {
-  if (!help_window_) help_window_ = new HelpWindow(this);
-  show_help(*help_window_, help_file_path(program_folder_), this);
+  if (!help_window_) help_window_ = new HelpWindow(this, program_folder_);
+  show_help(*help_window_, help_window_->path_for_language(), this);
 }
 
 // A click picks up a piece the controller allows, or moves the piece picked up.
@@ -843,9 +850,9 @@ bool MainWindow::open_game_file(const QString& path) {
   RecordTags tags;
   RecordError error;
   if (!load_record_file(file_name_bytes(path), game, tags, error, near_jump_action_->isChecked())) {
-    show_record_message(tr("打开棋局", "dialog title"), tr("无法打开棋局 %1。\n%2")
-                                                            .arg(brief_quote(QFileInfo(path).fileName()),
-                                                                 QString::fromStdString(error.text())));
+    show_record_message(
+        tr("打开棋局", "dialog title"),
+        tr("无法打开棋局 %1。\n%2").arg(brief_quote(QFileInfo(path).fileName()), record_error_text(error)));
     return false;
   }
   opened_tags_ = tags;
@@ -862,7 +869,8 @@ bool MainWindow::open_game_file(const QString& path) {
 }
 
 void MainWindow::copy_position() {
-  QGuiApplication::clipboard()->setText(QString::fromStdString(position_text(controller_->game())));
+  QGuiApplication::clipboard()->setText(
+      QString::fromStdString(position_text(controller_->game().board(), controller_->game().side_to_move())));
 }
 
 void MainWindow::paste_position() {
@@ -871,15 +879,11 @@ void MainWindow::paste_position() {
 }
 
 bool MainWindow::paste_position_text(const QString& text) {
-  Board board{};
-  int side = 2;
-  std::string why;
   Game game;
-  game.set_near_jump(controller_->game().near_jump());
-  if (!parse_position_text(text.toStdString(), board, side, why) || !game.set_position(board, side, why)) {
-    show_record_message(
-        tr("粘贴局面", "dialog title"),
-        tr("无法从 %1 开始对局。\n%2").arg(brief_quote(text.trimmed()), QString::fromStdString(why)));
+  QString why;
+  if (!read_pasted_position(text, controller_->game().near_jump(), game, why)) {
+    show_record_message(tr("粘贴局面", "dialog title"),
+                        tr("无法从 %1 开始对局。\n%2").arg(brief_quote(text.trimmed()), why));
     return false;
   }
   opened_tags_.reset();

@@ -32,6 +32,7 @@ namespace qingshi::ui {
 class AboutBox;
 class AnalysisView;
 class BoardWidget;
+class Feedback;
 class HelpWindow;
 class LanguageMenu;
 class LevelMenu;
@@ -196,6 +197,7 @@ class MainWindow : public QWidget {
   QToolBar* command_bar_ = nullptr;
   AboutBox* about_box_ = nullptr;
   HelpWindow* help_window_ = nullptr;
+  Feedback* feedback_ = nullptr;  // sounds, statistics, play again
   LevelMenu* level_menu_ = nullptr;
   LanguageMenu* language_menu_ = nullptr;
   QPointer<QMessageBox> record_message_;

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 
+#include "game/notation.h"
 #include "ui/artwork.h"
+#include "ui/board_picture.h"
 
 namespace qingshi::ui {
 

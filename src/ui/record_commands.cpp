@@ -1,6 +1,7 @@
 #include "ui/record_commands.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <optional>
 
@@ -12,52 +13,162 @@ namespace qingshi::ui {
 
 namespace {
 
-bool is_space(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+constexpr size_t QUOTE_BYTES = 40;  // of the text at fault quoted in a sentence
+
+QString quoted_piece(const std::string& piece) {
+  return QString::fromStdString(quoted_input(piece, QUOTE_BYTES));
 }
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
+// Where to get a good position, said after every position fault.
+QString position_advice() {
+  return QCoreApplication::translate(
+      "qingshi::ui::RecordCommands",
+      "局面是 121 个数字（0 表示空位，其他数字是各方的棋子），后面是走棋一方的编号，"
+      "或者 start、start4。请用“复制局面”复制一个局面再粘贴。");
+}
+
+// Why pieces that read well make no game: the first player with a number of
+// pieces other than 0 or 10, a side to move without pieces, or players that
+// make no mode.
+QString pieces_fault(const Board& board, int side) {
+  std::array<int, 7> count{};
+  int total = 0;
+  for (int c = 1; c <= NUM_CELLS; ++c)
+    if (board[c] >= 1 && board[c] <= 6) {
+      ++count[static_cast<size_t>(board[c])];
+      ++total;
+    }
+  if (total == 0) return QCoreApplication::translate("qingshi::ui::RecordCommands", "局面上没有棋子。");
+  for (int p = 1; p <= 6; ++p)
+    if (count[static_cast<size_t>(p)] != 0 && count[static_cast<size_t>(p)] != 10)
+      return QCoreApplication::translate("qingshi::ui::RecordCommands",
+                                         "玩家 %1 有 %2 枚棋子，每一方应有 10 枚。")
+          .arg(p)
+          .arg(count[static_cast<size_t>(p)]);
+  if (side >= 1 && side <= 6 && count[static_cast<size_t>(side)] == 0)
+    return QCoreApplication::translate("qingshi::ui::RecordCommands",
+                                       "局面上没有玩家 %1 的棋子，不能由它走棋。")
+        .arg(side);
+  return QCoreApplication::translate("qingshi::ui::RecordCommands",
+                                     "局面上的几方凑不成一种对局（1v1、2v2……）。");
 }
 
 }  // namespace
 
 // --- Helpers without the window ---------------------------------------------------------
 
-std::string position_text(const Game& game) {
-  return board_text(game.board()) + " " + std::to_string(game.side_to_move());
-}
-
-bool parse_position_text(std::string_view text, Board& board, int& side, std::string& error) {
-  text = trimmed(text);
-  if (text.empty()) {
-    error = "no position: the text is empty";
+bool read_pasted_position(const QString& text, bool near_jump, Game& game, QString& message) {
+  const std::string bytes = text.toStdString();
+  Board board{};
+  int side = 2;
+  NotationFault fault;
+  if (!parse_position_text(bytes, board, side, fault, 2)) {
+    QString what;
+    switch (fault.code) {
+      case NotationError::PositionCharacter:
+        what = QCoreApplication::translate("qingshi::ui::RecordCommands", "第 %1 个字符 %2 不是棋子的数字。")
+                   .arg(fault.position)
+                   .arg(quoted_piece(fault.piece));
+        break;
+      case NotationError::BadSide:
+        what = QCoreApplication::translate("qingshi::ui::RecordCommands", "最后的 %1 不是走棋一方的编号。")
+                   .arg(quoted_piece(fault.piece));
+        break;
+      default:
+        what = text.trimmed().isEmpty()
+                   ? QCoreApplication::translate("qingshi::ui::RecordCommands", "剪贴板里没有文字。")
+                   : QCoreApplication::translate("qingshi::ui::RecordCommands", "这段文字不是局面。");
+        break;
+    }
+    message = what + "\n" + position_advice();
     return false;
   }
-  std::string_view cells = text;
-  int s = 2;
-  size_t space = text.size();
-  for (size_t i = text.size(); i-- > 0;)
-    if (is_space(text[i])) {
-      space = i;
-      break;
-    }
-  if (space < text.size()) {
-    const std::string_view side_text = text.substr(space + 1);
-    if (side_text.size() != 1 || side_text[0] < '1' || side_text[0] > '4') {
-      error = "side to move " + quoted_input(side_text) + " is not a player 1 to 4";
-      return false;
-    }
-    s = side_text[0] - '0';
-    cells = trimmed(text.substr(0, space));
+  Game g;
+  g.set_near_jump(near_jump);
+  std::string why;
+  if (!g.set_position(board, side, why)) {
+    message = pieces_fault(board, side) + "\n" + position_advice();
+    return false;
   }
-  Board b{};
-  if (!parse_board_text(cells, b, error)) return false;
-  board = b;
-  side = s;
+  game = std::move(g);
   return true;
+}
+
+QString record_error_text(const RecordError& e) {
+  const QString piece = quoted_piece(e.piece);
+  const QString check = QCoreApplication::translate("qingshi::ui::RecordCommands", "请检查棋谱文件。");
+  QString what;
+  switch (e.code) {
+    case RecordFault::Unreadable:
+      return QCoreApplication::translate("qingshi::ui::RecordCommands",
+                                         "无法读取这个文件（%1）。请检查文件名，以及它是否是一个可读的文件。")
+          .arg(QString::fromStdString(e.message));
+    case RecordFault::TooLarge:
+      return QCoreApplication::translate("qingshi::ui::RecordCommands",
+                                         "文件大于 %1 MiB，不是棋谱文件。请选择 .qsg 棋谱文件。")
+          .arg(MAX_RECORD_BYTES >> 20);
+    case RecordFault::NotText:
+      what = QCoreApplication::translate("qingshi::ui::RecordCommands",
+                                         "文件不是 UTF-8 文字，不是棋谱文件。请选择 .qsg 棋谱文件，"
+                                         "或在文本编辑器里把它另存为 UTF-8。");
+      break;
+    case RecordFault::Comment:
+      what =
+          QCoreApplication::translate("qingshi::ui::RecordCommands", "注释的大括号 { } 没有配对。") + check;
+      break;
+    case RecordFault::TagLine:
+      what = QCoreApplication::translate("qingshi::ui::RecordCommands",
+                                         "标签行应写成 [名称 \"值\"]，每个一行，写在着法前面。") +
+             check;
+      break;
+    case RecordFault::BadTag:
+      what = QCoreApplication::translate("qingshi::ui::RecordCommands",
+                                         "标签 %1 是未知的、重复的，或者它的值不对。")
+                 .arg(piece) +
+             check;
+      break;
+    case RecordFault::BadPosition:
+      what = QCoreApplication::translate("qingshi::ui::RecordCommands", "Position 标签不是可以对弈的局面。") +
+             check;
+      break;
+    case RecordFault::Mismatch:
+      what = QCoreApplication::translate("qingshi::ui::RecordCommands", "标签 %1 与棋局不符。").arg(piece) +
+             check;
+      break;
+    case RecordFault::BadNumber:
+      what = QCoreApplication::translate("qingshi::ui::RecordCommands", "回合编号 %1 不对或位置不对。")
+                 .arg(piece) +
+             check;
+      break;
+    case RecordFault::BadGlyph:
+      what = QCoreApplication::translate("qingshi::ui::RecordCommands",
+                                         "记号 %1 是未知的，或者没有紧跟在一步着法后面。")
+                 .arg(piece) +
+             check;
+      break;
+    case RecordFault::TooManyMoves:
+      what = QCoreApplication::translate("qingshi::ui::RecordCommands", "棋谱超过 %1 步，无法打开。")
+                 .arg(MAX_RECORD_PLIES);
+      break;
+    case RecordFault::BadMoveText:
+      what = QCoreApplication::translate("qingshi::ui::RecordCommands",
+                                         "第 %1 手 %2 不是着法的写法（例如 116-103-90 或 pass）。")
+                 .arg(e.ply)
+                 .arg(piece) +
+             check;
+      break;
+    case RecordFault::IllegalMove:
+      what = QCoreApplication::translate("qingshi::ui::RecordCommands", "第 %1 手 %2 不是合法的走法。")
+                 .arg(e.ply)
+                 .arg(piece) +
+             check;
+      break;
+    case RecordFault::Other:
+      what = QString::fromStdString(e.message);
+      break;
+  }
+  if (e.line <= 0) return what;
+  return QCoreApplication::translate("qingshi::ui::RecordCommands", "第 %1 行：%2").arg(e.line).arg(what);
 }
 
 StartArguments parse_start_arguments(const QStringList& args) {

@@ -3,6 +3,7 @@
 // of a record (who sat at each seat).
 #pragma once
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -12,21 +13,25 @@
 
 #include "board/cells.h"
 #include "game/game.h"
+#include "game/notation.h"
 #include "game/record.h"
 #include "ui/game_controller.h"
 
 namespace qingshi::ui {
 
-// The position of `game` as qingshi-cli reads it: the 121 characters of its
-// board, a space and the side to move ("1111...222 2").
-std::string position_text(const Game& game);
+// Copy and paste use the position text of game/notation.h (position_text,
+// parse_position_text), as qingshi-cli does.
 
-// Reads a pasted position: "<121 characters> <side>", the 121 characters
-// alone or "start" / "start4" (both with side 2). Whitespace around it is
-// ignored. On bad input returns false, leaves `board` and `side` as they were
-// and sets `error` to one line. Only the text is checked here;
-// Game::set_position checks the pieces.
-bool parse_position_text(std::string_view text, Board& board, int& side, std::string& error);
+// Starts `game` (its jump rule `near_jump`) from a pasted position:
+// "<121 characters> <side>", the 121 characters alone or "start" / "start4"
+// (both with side 2), blanks around it allowed. On bad text or pieces that
+// make no game returns false, leaves `game` as it was and sets `message` to
+// a sentence in the window's language that says what to do.
+bool read_pasted_position(const QString& text, bool near_jump, Game& game, QString& message);
+
+// Why a record was refused, as a sentence in the window's language with its
+// line, move and the text at fault, saying what to do.
+QString record_error_text(const RecordError& error);
 
 // What the program was started with: one game record to open at most.
 struct StartArguments {

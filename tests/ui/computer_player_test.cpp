@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "version.h"
 #include "ui/about_box.h"
 #include "ui/think_time.h"
 #include "ui/game_texts.h"
@@ -584,7 +585,7 @@ class ComputerPlayerTest : public WindowFixture {
     QCOMPARE(box->windowTitle(), QStringLiteral("青石跳棋"));
     QCOMPARE(box->name_label()->text(), QStringLiteral("青石跳棋"));
     QVERIFY(box->name_label()->font().bold());
-    QCOMPARE(box->version_label()->text(), QStringLiteral("Ver2.1 Build 2188"));
+    QCOMPARE(box->version_label()->text(), QStringLiteral("版本 " QINGSHI_VERSION));
     QCOMPARE(box->close_button()->text(), QStringLiteral("关闭"));
     QCOMPARE(box->icon_label()->size(), QSize(32, 32));
     // The layout: icon, then the name over the version, then the button;

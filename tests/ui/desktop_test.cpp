@@ -5,6 +5,8 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
+#include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +19,7 @@
 
 #include "ui/artwork.h"
 #include "ui/help_window.h"
+#include "ui/language.h"
 #include "ui/search_runner.h"
 #include "ui/think_time.h"
 #include "window_driver.h"
@@ -57,7 +60,6 @@ class DesktopTest : public WindowFixture {
   DesktopTest() : WindowFixture("program/") {}
 
  private:
-
   void open_window(const QByteArray& settings = {}) { WindowFixture::open_window(settings, true); }
 
   QList<QAction*> levels() const {
@@ -441,6 +443,46 @@ class DesktopTest : public WindowFixture {
     QCOMPARE(screen.pixelColor(hole), pic.pixelColor(hole));
     test::click(*w, 113);
     QCOMPARE(board()->selected(), 113);
+  }
+
+  // The help page of the window's language, as rich text with its picture
+  // from its folder; a change of language shows the other page. English
+  // text is set in the system's interface font, Chinese in a Song face.
+  // (Last: it leaves the Chinese translation of Qt's buttons in force.)
+  void helpPageFollowsTheLanguage() {
+    QVERIFY(QDir().mkpath(program() + "help"));
+    write_file(program() + "help/help_zh.html", "<h1>中文帮助</h1><p><img src=\"pic.png\"></p>");
+    write_file(program() + "help/help_en.html", "<h1>English help</h1><p><img src=\"pic.png\"></p>");
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(program() + "help/pic.png"));
+    write_file(program() + "readme.txt", "说明\n");
+    set_language(LanguageChoice::Chinese);
+    open_window();
+    QTest::keyClick(w.get(), Qt::Key_F1);
+    auto* help = child<HelpWindow>(*w, "HelpWindow");
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->path(), program() + "help/help_zh.html");
+    QCOMPARE(help->text()->toPlainText().trimmed().section('\n', 0, 0), QStringLiteral("中文帮助"));
+    QVERIFY(help->text()->document()->toHtml().contains("<h1"));
+    const QVariant image = help->text()->loadResource(QTextDocument::ImageResource, QUrl("pic.png"));
+    QVERIFY(image.isValid() && !image.toByteArray().isEmpty());
+    QCOMPARE(help->text()->font().families().value(0), QStringLiteral("SimSun"));
+
+    set_language(LanguageChoice::English);
+    QTRY_VERIFY(help->path().endsWith("help_en.html"));
+    const QString english_path = help->path();
+    const QString english_text = help->text()->toPlainText().trimmed().section('\n', 0, 0);
+    const QStringList english_faces = help->text()->font().families();
+    const QStringList window_faces = w->font().families();
+    set_language(LanguageChoice::Chinese);
+    QCOMPARE(english_path, program() + "help/help_en.html");
+    QCOMPARE(english_text, QStringLiteral("English help"));
+    const QString system_face = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    QCOMPARE(english_faces.value(0), system_face);
+    QCOMPARE(window_faces.value(0), system_face);
+    QTRY_COMPARE(help->path(), program() + "help/help_zh.html");
+    QCOMPARE(w->font().families().value(0), QStringLiteral("SimSun"));
   }
 };
 

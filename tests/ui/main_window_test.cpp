@@ -92,11 +92,12 @@ class MainWindowTest : public WindowFixture {
     QVERIFY(!cmd("stopAction")->isEnabled());
     QVERIFY(!cmd("undoAction")->isEnabled() && !cmd("redoAction")->isEnabled());
     QVERIFY(cmd("newGame1v1Action")->isEnabled() && cmd("passAction")->isEnabled() && cmd("computerRedAction")->isEnabled());
-    // The blink is the one timer: turns follow events, nothing polls.
+    // The blink is the one timer running: turns follow events, nothing polls.
     auto* blink = child<QTimer>(*w, "blinkTimer");
     QVERIFY(blink->isActive());
     QCOMPARE(blink->interval(), 400);
-    for (QTimer* t : w->findChildren<QTimer*>()) QCOMPARE(t, blink);
+    for (QTimer* t : w->findChildren<QTimer*>())
+      if (t != blink) QVERIFY2(!t->isActive(), qPrintable(t->objectName()));
     QCOMPARE(panel_text(*w, TURN_PANEL), QStringLiteral("蓝方走棋"));
     QVERIFY(board()->message().isEmpty());
   }
@@ -391,10 +392,10 @@ class MainWindowTest : public WindowFixture {
     QCOMPARE(action_names(menu("gameMenu")->actions()),
              QStringList({"newGameAction", "newGame1v1Action", "newGame2v2Action", "-", "openAction", "saveAction", "-", "copyPositionAction", "pastePositionAction",
                           "-", "undoAction", "redoAction", "-", "stopAction", "passItem", "hintAction", "-", "analyseAction",
-                          "-", "firstPlyAction", "previousPlyAction", "nextPlyAction", "lastPlyAction", "-", "exitAction"}));
+                          "-", "firstPlyAction", "previousPlyAction", "nextPlyAction", "lastPlyAction", "-", "statisticsAction", "-", "exitAction"}));
     QCOMPARE(action_names(menu("settingsMenu")->actions()),
              QStringList({"computerRedAction", "computerBlueAction", "computerBothAction", "stopComputersAction", "-", "miLevel", "thinkTimeAction", "-", "ponderAction", "nearJumpAction", "-",
-                          "editModeAction", "coachAction", "-", "miLanguage"}));
+                          "editModeAction", "coachAction", "-", "miLanguage", "soundAction"}));
     QCOMPARE(action_names(menu("LevelMenu")->actions()),
              QStringList({"Level0", "Level1", "Level2", "Level3", "Level4", "Level5", "-", "LevelCustom"}));
     QCOMPARE(action_names(menu("viewMenu")->actions()),

@@ -51,6 +51,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/notation.h"
 #include "game/record.h"
 #include "ui/about_box.h"
 #include "ui/move_list_panel.h"

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <memory>
 
+#include "game/notation.h"
 #include "game/record.h"
 #include "turning_jump.h"
 #include "ui/game_texts.h"
@@ -350,8 +351,9 @@ class RecordsTest : public WindowFixture {
         QVERIFY(take_message().isEmpty());
       } else {
         const QString message = take_message();
-        QVERIFY2(message.contains("line 1: move 3 '116-61'") && message.contains("bad.qsg"),
-                 qPrintable(message));
+        QVERIFY2(
+            message.contains("第 1 行：第 3 手 '116-61' 不是合法的走法。") && message.contains("bad.qsg"),
+            qPrintable(message));
         QCOMPARE(w->game().ply(), 0);
         QCOMPARE(w->game().board(), start_board(1));
       }
@@ -369,19 +371,24 @@ class RecordsTest : public WindowFixture {
     const QByteArray step_then_step = QByteArray::number(j.from) + "-" + QByteArray::number(j.chord_middle) +
                                       "-" + QByteArray::number(j.to);
     QTest::newRow("unknown tag value")
-        << QByteArray("[Rule \"sideways\"]\n\n1. 116-105\n") << "line 1: unknown Rule value 'sideways'";
+        << QByteArray("[Rule \"sideways\"]\n\n1. 116-105\n")
+        << "第 1 行：标签 'Rule' 是未知的、重复的，或者它的值不对。请检查棋谱文件。";
     QTest::newRow("unknown result") << QByteArray("[Result \"maybe\"]\n")
-                                    << "line 1: unknown Result value 'maybe'";
+                                    << "第 1 行：标签 'Result' 是未知的";
     QTest::newRow("illegal move") << QByteArray("[Event \"x\"]\n\n1. 116-105 8-17 2. 120-102-86\n")
-                                  << "line 3: move 3 '120-102-86': not a legal destination";
-    QTest::newRow("no piece") << QByteArray("1. 116-105 8-17\n2. 116-61\n") << "line 2: move 3 '116-61'";
-    QTest::newRow("hops that are not jumps") << position + "1. " + step_then_step + "\n"
-                                             << "line 3: move 1 '" + QString(step_then_step) + "'";
-    QTest::newRow("broken number") << QByteArray("1. 116-105 3. 8-17\n") << "line 1: broken number '3.'";
-    QTest::newRow("tag not closed") << QByteArray("[Event \"x\n")
-                                    << "line 1: value of tag 'Event' not closed";
-    QTest::newRow("comment not closed") << QByteArray("1. 116-105 {open\n") << "line 1: comment not closed";
-    QTest::newRow("bytes") << QByteArray("\x01\xff\xfe", 3) << "is not UTF-8 text: line 1 holds the byte \\xff";
+                                  << "第 3 行：第 3 手 '120-102-86' 不是合法的走法。请检查棋谱文件。";
+    QTest::newRow("no piece") << QByteArray("1. 116-105 8-17\n2. 116-61\n")
+                              << "第 2 行：第 3 手 '116-61' 不是合法的走法";
+    QTest::newRow("hops that are not jumps")
+        << position + "1. " + step_then_step + "\n"
+        << "第 3 行：第 1 手 '" + QString(step_then_step) + "' 不是合法的走法";
+    QTest::newRow("broken number") << QByteArray("1. 116-105 3. 8-17\n")
+                                   << "第 1 行：回合编号 '3.' 不对或位置不对";
+    QTest::newRow("tag not closed") << QByteArray("[Event \"x\n") << "第 1 行：标签行应写成 [名称 \"值\"]";
+    QTest::newRow("comment not closed")
+        << QByteArray("1. 116-105 {open\n") << "第 1 行：注释的大括号 { } 没有配对";
+    QTest::newRow("bytes") << QByteArray("\x01\xff\xfe", 3)
+                           << "is not UTF-8 text: line 1 holds the byte \\xff";
     QTest::newRow("UTF-16") << QByteArray("\xff\xfe[\0E\0", 6)
                             << "is not UTF-8 text (it starts with a UTF-16 little-endian byte-order mark)";
     QTest::newRow("no file") << QByteArray() << "cannot open";
@@ -406,6 +413,30 @@ class RecordsTest : public WindowFixture {
     QVERIFY(shown() == before);
     QCOMPARE(cmd("undoAction")->isEnabled(), undo);
     QVERIFY(!board()->animating());
+  }
+
+  // In the English window the same faults read in English, with the line,
+  // the move and the text at fault kept.
+  void faultsInEnglish() {
+    set_language(LanguageChoice::English);
+    open_window();
+    two_people();
+    write_file(file("bad.qsg"), "[Event \"x\"]\n\n1. 116-105 8-17 2. 120-102-86\n");
+    QVERIFY(!w->open_game_file(file("bad.qsg")));
+    QString message = take_message();
+    set_language(LanguageChoice::Chinese);  // before any check can end the test
+    QCOMPARE(message,
+             QStringLiteral("Cannot open the game 'bad.qsg'.\n"
+                            "Line 3: move 3 '120-102-86' is not a legal move. Check the record file."));
+    set_language(LanguageChoice::English);
+    QGuiApplication::clipboard()->setText("hello");
+    cmd("pastePositionAction")->trigger();
+    message = take_message();
+    set_language(LanguageChoice::Chinese);
+    QVERIFY2(message.startsWith("Cannot start a game from 'hello'.\nThis text is not a position.\n"
+                                "A position is 121 digits"),
+             qPrintable(message));
+    QVERIFY2(message.endsWith("copy one with Copy Position and paste it."), qPrintable(message));
   }
 
   // A FIFO named as a record is refused at once, not opened and waited on.
@@ -589,7 +620,7 @@ class RecordsTest : public WindowFixture {
     QTest::keyClick(w.get(), Qt::Key_C, Qt::ControlModifier);
     const QString copied = QGuiApplication::clipboard()->text();
     QCOMPARE(copied, QString::fromStdString(board_text(position)) + " 1");
-    QCOMPARE(copied.toStdString(), position_text(w->game()));
+    QCOMPARE(copied.toStdString(), position_text(w->game().board(), w->game().side_to_move()));
     QVERIFY(answer_replace_question([&] { cmd("newGame1v1Action")->trigger(); }));
     w->activateWindow();  // the window manager's part once a dialog closes
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -618,15 +649,18 @@ class RecordsTest : public WindowFixture {
     QTest::addColumn<QString>("message");
     const QString start = QString::fromStdString(board_text(start_board(1)));
     QTest::newRow("empty") << ""
-                           << "empty";
+                           << "剪贴板里没有文字。";
     QTest::newRow("a word") << "hello"
-                            << "got 5 characters";
-    QTest::newRow("a bad character") << QString(start).replace(60, 1, '5') << "position character 61 is '5'";
+                            << "这段文字不是局面。\n局面是 121 个数字";
+    QTest::newRow("a bad character") << QString(start).replace(60, 1, '5')
+                                     << "第 61 个字符 '5' 不是棋子的数字。";
     QTest::newRow("a bad side") << start + " 7"
-                                << "side to move '7' is not a player 1 to 4";
+                                << "最后的 '7' 不是走棋一方的编号。";
     QTest::newRow("side of no player") << "start 3"
-                                       << "side 3 is not a player of the 1v1 game";
-    QTest::newRow("no pieces") << QString(121, '0') << "player 1 has 0 pieces";
+                                       << "局面上没有玩家 3 的棋子，不能由它走棋。";
+    QTest::newRow("no pieces") << QString(121, '0') << "局面上没有棋子。";
+    QTest::newRow("nine pieces") << QString(start).replace(0, 1, '0')
+                                 << "玩家 1 有 9 枚棋子，每一方应有 10 枚。";
     QTest::newRow("long and two lines") << "junk\n" + QString(300, 'x') + " 2"
                                         << "'junk\\nxxxx";
   }
