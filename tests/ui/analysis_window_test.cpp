@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "game/notation.h"
 #include "game/record.h"
 #include "ui/analysis_view.h"
 #include "ui/app_paths.h"

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/notation.h"
 #include "ui/artwork.h"
 #include "ui/board_picture.h"
 #include "ui/game_texts.h"
