@@ -197,7 +197,7 @@ class AnalysisWindowTest : public WindowFixture {
     QCOMPARE(graph()->point_count(), 3);
     QVERIFY(move_list()->note(4).isEmpty() && move_list()->note(5).isEmpty());
     QVERIFY(!move_list()->note(3).isEmpty());
-    cmd("newGame1v1Action")->trigger();
+    QVERIFY(answer_replace_question([&] { cmd("newGame1v1Action")->trigger(); }));
     QVERIFY(analysis().results().empty());
     QCOMPARE(graph()->point_count(), 0);
     QVERIFY(!graph()->isVisible());

@@ -652,8 +652,8 @@ class RecordsTest : public WindowFixture {
                            << "剪贴板里没有文字。";
     QTest::newRow("a word") << "hello"
                             << "这段文字不是局面。\n局面是 121 个数字";
-    QTest::newRow("a bad character") << QString(start).replace(60, 1, '5')
-                                     << "第 61 个字符 '5' 不是棋子的数字。";
+    QTest::newRow("a bad character") << QString(start).replace(60, 1, '8')
+                                     << "第 61 个字符 '8' 不是棋子的数字。";
     QTest::newRow("a bad side") << start + " 7"
                                 << "最后的 '7' 不是走棋一方的编号。";
     QTest::newRow("side of no player") << "start 3"
