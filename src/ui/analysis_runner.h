@@ -4,15 +4,17 @@
 // touched again; the worker uses only its copy and its own engine.
 //
 // Threading: start() and cancel() run on the owner's thread. The worker
-// posts each report as a queued call on the runner; a report of an analysis
-// that was cancelled or replaced is dropped on arrival, so that after
-// cancel() returns no signal of that analysis comes. The only call that
+// puts each report in pending_ under mutex_ and posts a queued wake-up that
+// makes the owner's thread take them (deliver); a report of an analysis that
+// was cancelled or replaced is dropped there, so that after cancel() returns
+// no signal of that analysis comes. Besides pending_, the only call that
 // crosses threads is the analyser's cancel(), an atomic flag and the
 // engine's stop().
 #pragma once
 
 #include <QObject>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -47,7 +49,20 @@ class AnalysisRunner : public QObject {
   void finished();
 
  private:
+  // One report of the worker: a move analysed, or the end of the analysis.
+  struct Report {
+    int generation = 0;
+    bool end = false;
+    PlyAnalysis ply;
+    int done = 0, total = 0;
+  };
   void join();
+  // Takes the worker's reports on the owner's thread.
+  Q_INVOKABLE void deliver();
+  void post(Report report);  // on the worker
+
+  std::mutex mutex_;
+  std::vector<Report> pending_;  // guarded by mutex_
 
   std::unique_ptr<GameAnalyser> analyser_;
   std::thread worker_;
