@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/notation.h"
 #include "cli/protocol.h"
 #include "fuzz_check.h"
 #include "util/text.h"
