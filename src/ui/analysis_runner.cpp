@@ -2,17 +2,7 @@
 
 #include <QMetaObject>
 
-#if defined(__SANITIZE_THREAD__)
-#define QINGSHI_TSAN_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define QINGSHI_TSAN_BUILD 1
-#endif
-#endif
-#ifdef QINGSHI_TSAN_BUILD
-extern "C" void __tsan_ignore_thread_begin();
-extern "C" void __tsan_ignore_thread_end();
-#endif
+#include "ui/worker_wake_up.h"
 
 namespace qingshi::ui {
 
@@ -43,16 +33,7 @@ void AnalysisRunner::post(Report report) {
     std::lock_guard lock(mutex_);
     pending_.push_back(std::move(report));
   }
-  // Qt's event queue is guarded by locks that ThreadSanitizer cannot see (Qt
-  // is not built with it): the worker's accesses inside this call, all to
-  // Qt's own queue, are left unchecked. Our data crosses in pending_.
-#ifdef QINGSHI_TSAN_BUILD
-  __tsan_ignore_thread_begin();
-#endif
-  QMetaObject::invokeMethod(this, "deliver", Qt::QueuedConnection);
-#ifdef QINGSHI_TSAN_BUILD
-  __tsan_ignore_thread_end();
-#endif
+  post_wake_up(this, "deliver");  // our data crosses in pending_
 }
 
 void AnalysisRunner::deliver() {

@@ -3,39 +3,9 @@
 #include <chrono>
 
 #include "ui/search_texts.h"
-
-#if defined(__SANITIZE_THREAD__)
-#define QINGSHI_TSAN_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define QINGSHI_TSAN_BUILD 1
-#endif
-#endif
-#ifdef QINGSHI_TSAN_BUILD
-extern "C" void __tsan_ignore_thread_begin();
-extern "C" void __tsan_ignore_thread_end();
-#endif
+#include "ui/worker_wake_up.h"
 
 namespace qingshi::ui {
-
-namespace {
-
-// Posts the wake-up that makes the window thread call deliver(). Qt's event
-// queue is guarded by locks that ThreadSanitizer cannot see (Qt is not built
-// with it), so under the sanitizer the worker's accesses inside this call,
-// all to Qt's own queue and event object, are left unchecked. Our data never
-// goes this way: it crosses in reports_ under mutex_, which stays checked.
-void post_wake_up(QObject* runner) {
-#ifdef QINGSHI_TSAN_BUILD
-  __tsan_ignore_thread_begin();
-#endif
-  QMetaObject::invokeMethod(runner, "deliver", Qt::QueuedConnection);
-#ifdef QINGSHI_TSAN_BUILD
-  __tsan_ignore_thread_end();
-#endif
-}
-
-}  // namespace
 
 SearchRunner::SearchRunner(Engine& engine) : engine_(engine) {}
 
@@ -114,7 +84,7 @@ void SearchRunner::report(Report r) {
     reports_.push_back(std::move(r));
   }
   // Only a wake-up crosses to the window thread; the data stays in the queue.
-  if (wake) post_wake_up(this);
+  if (wake) post_wake_up(this, "deliver");  // our data crosses in reports_ under mutex_
 }
 
 void SearchRunner::deliver() {
