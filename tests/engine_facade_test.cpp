@@ -206,7 +206,9 @@ TEST(Facade, IterationReportsMatchTheResult) {
     ASSERT_FALSE(iterations[i].pv.empty());
     EXPECT_EQ(iterations[i].pv.front(), iterations[i].move);
     EXPECT_LE(iterations[i].pv.size(), static_cast<size_t>(iterations[i].depth));
-    if (i > 0) EXPECT_GE(iterations[i].nodes, iterations[i - 1].nodes);
+    if (i > 0) {
+      EXPECT_GE(iterations[i].nodes, iterations[i - 1].nodes);
+    }
   }
   EXPECT_EQ(iterations.back().move, r.best);
   EXPECT_EQ(iterations.back().score, r.score);

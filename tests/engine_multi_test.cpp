@@ -200,7 +200,11 @@ TEST(MultiSearch, PassWhenNoMoveAndRefusedPositions) {
   EXPECT_TRUE(r.best.is_pass());
   // Player 2 does have moves.
   ASSERT_TRUE(search.set_game(b, MODE_3P, 2, false));
-  EXPECT_FALSE(search.search(MultiLimits{4, 0, 5000}).best.is_pass());
+  MultiLimits few;
+  few.max_depth = 4;
+  few.time_ms = 0;
+  few.max_nodes = 5000;
+  EXPECT_FALSE(search.search(few).best.is_pass());
 
   EXPECT_FALSE(search.set_game(start_board(MODE_3P), MODE_3P, 1, false)) << "player 1 does not play in 3p";
   EXPECT_FALSE(search.set_game(start_board(MODE_3P), MODE_6P, 2, false)) << "pieces missing";
@@ -305,6 +309,39 @@ TEST(MultiFacade, EveryMethodGivesTheWinWithReportsPerIteration) {
       EXPECT_EQ(hints.back(), r.best);
       EXPECT_EQ(r.pv, std::vector<Move>{r.best});
     }
+}
+
+TEST(MultiFacade, SearchMovesRestrictTheRoot) {
+  for (int mode : {MODE_3P, MODE_6P}) {
+    const WinSetup s = two_about_to_win(mode, 3);
+    Engine engine;
+    ASSERT_TRUE(engine.set_game(multi_game(mode, 3, s.board)));
+    SearchLimits limits;
+    limits.max_depth = 3;
+    limits.time_ms = 0;
+    const Move win{static_cast<int8_t>(s.from), static_cast<int8_t>(s.to)};
+    // Another legal move of player 3: the search gives it and scores it below the win.
+    int8_t dests[MAX_DESTS];
+    Move other;
+    for (int c = 1; c <= NUM_CELLS && other.from == 0; ++c) {
+      if (s.board[c] != 3) continue;
+      const int n = legal_dests_of(false, 3)(s.board.data(), static_cast<int8_t>(c), dests);
+      for (int k = 0; k < n && other.from == 0; ++k)
+        if (!(Move{static_cast<int8_t>(c), dests[k]} == win)) other = Move{static_cast<int8_t>(c), dests[k]};
+    }
+    ASSERT_NE(other.from, 0);
+    const std::string what = mode_name(mode);
+    limits.search_moves = {other, Move{1, 2}};  // 1-2 is no move of player 3
+    engine.clear_stop();
+    const SearchResult r = engine.go(limits);
+    EXPECT_EQ(r.best, other) << what;
+    EXPECT_LT(r.score, WIN_SCORE - 1) << what;
+    limits.search_moves = {win, other};
+    EXPECT_EQ(engine.go(limits).best, win) << what;
+    // None of them legal: no move.
+    limits.search_moves = {Move{1, 2}};
+    EXPECT_EQ(engine.go(limits).best.from, 0) << what;
+  }
 }
 
 TEST(MultiFacade, StopPonderhitAndInfiniteSearch) {

@@ -91,6 +91,9 @@ std::vector<Position> positions() {
   add("1v1 ten plies", 1, false, {0, 3, 6, 9, 12, 15, 18, 21, 2, 5});
   add("2v2 start", 2, false, {});
   add("2v2 five plies", 2, false, {2, 4, 6, 8, 10});
+  add("3p start", MODE_3P, false, {});
+  add("3p near, four plies", MODE_3P, true, {1, 6, 11, 3});
+  add("6p seven plies", MODE_6P, false, {2, 5, 8, 11, 14, 17, 20});
   return out;
 }
 

@@ -115,9 +115,9 @@ bool Engine::near_jump() const {
 }
 
 SearchResult Engine::go(const SearchLimits& limits, const SearchCallbacks& callbacks) {
-  if (is_multi(game_.mode)) return go_multi(limits, callbacks);
-  // Below full strength the 1v1 and 2v2 searches choose with noise (skill.cpp).
+  // Below full strength the searches choose with noise (skill.cpp).
   if (skill_ < MAX_SKILL) return go_with_skill(limits, callbacks);
+  if (is_multi(game_.mode)) return go_multi(limits, callbacks);
   Searcher& s = *searcher_;
   // A search that pondered leaves the predicted move on the searcher's board.
   s.load_position(game_.board.data());
@@ -153,6 +153,7 @@ SearchResult Engine::go_multi(const SearchLimits& limits, const SearchCallbacks&
   ml.max_depth = std::min(limits.max_depth, MULTI_MAX_DEPTH);
   ml.time_ms = limits.infinite || limits.ponder ? 0 : std::max<uint32_t>(limits.time_ms, 1);
   ml.max_nodes = limits.max_nodes;
+  for (const Move& mv : limits.search_moves) ml.only.push_back(MultiMove{mv.from, mv.to});
   Move last_hint;
   if (callbacks.info || callbacks.hint)
     m.set_info_callback([&](const MultiResult& r) {

@@ -538,8 +538,15 @@ MultiResult MultiSearch::search(const MultiLimits& limits) {
 
   MultiResult result;
   MoveRec* moves = &move_stack_[static_cast<size_t>(MULTI_MAX_DEPTH + 1) * MAX_NODE_MOVES];
-  const int n = generate(root_, moves);
-  if (n == 0) return result;  // a pass
+  int n = generate(root_, moves);
+  if (!limits.only.empty())
+    n = static_cast<int>(std::remove_if(moves, moves + n,
+                                        [&](const MoveRec& m) {
+                                          return std::find(limits.only.begin(), limits.only.end(),
+                                                           MultiMove{m.from, m.to}) == limits.only.end();
+                                        }) -
+                         moves);
+  if (n == 0) return result;  // a pass, or none of the moves asked is legal
   path_[0] = key_ ^ keys().side[root_];
   std::sort(moves, moves + n, [](const MoveRec& a, const MoveRec& b) { return a.order > b.order; });
   result.best = MultiMove{moves[0].from, moves[0].to};

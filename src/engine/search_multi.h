@@ -35,17 +35,20 @@ bool parse_multi_algorithm(std::string_view name, MultiAlgorithm& out);
 constexpr int MULTI_WIN_SCORE = 9000;
 constexpr int MULTI_MAX_DEPTH = 48;
 
-struct MultiLimits {
-  int max_depth = MULTI_MAX_DEPTH;  // 1..MULTI_MAX_DEPTH; other values are clamped
-  uint32_t time_ms = 1000;          // 0: no time limit (until stop(), the depth or the nodes)
-  uint64_t max_nodes = 0;           // 0: no node limit
-};
-
 struct MultiMove {
   int8_t from = 0;  // 0: a pass
   int8_t to = 0;
   bool is_pass() const { return from == 0; }
   friend bool operator==(const MultiMove&, const MultiMove&) = default;
+};
+
+struct MultiLimits {
+  int max_depth = MULTI_MAX_DEPTH;  // 1..MULTI_MAX_DEPTH; other values are clamped
+  uint32_t time_ms = 1000;          // 0: no time limit (until stop(), the depth or the nodes)
+  uint64_t max_nodes = 0;           // 0: no node limit
+  // When not empty, the root searches only these of its legal moves; none
+  // of them legal gives no move.
+  std::vector<MultiMove> only;
 };
 
 // What search() found, and what the info callback hears after each depth.

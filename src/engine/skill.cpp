@@ -137,7 +137,8 @@ SearchResult Engine::go_with_skill(const SearchLimits& limits, const SearchCallb
       // ends the deepening early and counts).
       const bool out_of_time = !one.infinite && steady_tick_ms() - start >= limits.time_ms;
       const bool out_of_nodes = limits.max_nodes != 0 && nodes >= limits.max_nodes;
-      if (r.depth < d && (out_of_time || out_of_nodes || searcher_->stop_requested())) break;
+      if (r.depth < d && (out_of_time || out_of_nodes || stop_requested_.load(std::memory_order_relaxed)))
+        break;
       pass_lines.push_back(std::move(r.pv));
       pass.push_back(r.score);
     }
