@@ -218,12 +218,30 @@ TEST(MultiSearch, LimitsInfoAndStop) {
   std::vector<int> depths;
   search.set_info_callback([&depths](const MultiResult& r) { depths.push_back(r.depth); });
   MultiLimits limits;
-  limits.max_depth = 3;
   limits.time_ms = 0;
-  const MultiResult r = search.search(limits);
-  EXPECT_EQ(depths, (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(r.depth, 3);
-  EXPECT_GT(r.nodes, 0u);
+  // Best-Reply Search deepens two plies at a time, ending on the root
+  // player's move, and reaches an even depth limit at the end; the others
+  // deepen ply by ply.
+  struct Case {
+    MultiAlgorithm algorithm;
+    int max_depth;
+    std::vector<int> depths;
+  };
+  const Case cases[] = {{MultiAlgorithm::BestReply, 3, {1, 3}},
+                        {MultiAlgorithm::BestReply, 4, {1, 3, 4}},
+                        {MultiAlgorithm::BestReply, 1, {1}},
+                        {MultiAlgorithm::Paranoid, 3, {1, 2, 3}},
+                        {MultiAlgorithm::MaxN, 2, {1, 2}}};
+  for (const Case& c : cases) {
+    depths.clear();
+    search.set_algorithm(c.algorithm);
+    limits.max_depth = c.max_depth;
+    const MultiResult r = search.search(limits);
+    EXPECT_EQ(depths, c.depths) << multi_algorithm_name(c.algorithm) << " to depth " << c.max_depth;
+    EXPECT_EQ(r.depth, c.max_depth);
+    EXPECT_GT(r.nodes, 0u);
+  }
+  search.set_algorithm(MultiAlgorithm::BestReply);
 
   // A node limit ends the search early, with a legal move.
   depths.clear();
