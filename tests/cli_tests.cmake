@@ -227,6 +227,15 @@ qingshi_cli_test(match_help "match --engine KEY=VALUE\\.\\.\\. --engine KEY=VALU
 qingshi_cli_test(match_engine_beats_greedy "W/D/L \\(engine\\): 2/0/0\n"
                  match "--engine" "cmd='$<TARGET_FILE:qingshi-cli>' engine" name=engine --engine builtin=greedy
                  --depth 3 --games 2 --quiet)
+# The beginner level (Skill Level 0) can be beaten: greedy wins at least a
+# third of 12 games against it (random openings, colours swapped). Skill 0
+# searches one ply whatever the limit, and its draw follows the engine's
+# fixed seed, so the run is the same every time; at full strength the engine
+# wins them all.
+qingshi_cli_test(match_greedy_beats_skill_0
+                 "W/D/L \\(greedy\\): ([4-9]|1[0-2])/[0-9]+/[0-9]+\n.*Endings: result [0-9]+ repetition [0-9]+ cap [0-9]+ illegal 0 crash 0 timeout 0"
+                 match --engine builtin=greedy "--engine" "cmd='$<TARGET_FILE:qingshi-cli>' engine" name=beginner
+                 "option.Skill Level=0" nodes=2000 --games 12 --random-plies 8 --seed 1 --quiet)
 qingshi_cli_test(match_greedy_beats_random "W/D/L \\(greedy\\): 4/0/0\n.*Endings: result 4 repetition 0 cap 0 illegal 0"
                  match --engine builtin=greedy --engine builtin=random --games 4 --random-plies 4 --seed 3)
 # 3p: the engine (told the mode and its search by setoption) against two

@@ -143,6 +143,44 @@ TEST(EngineSkill, SkillZeroMovesLegallyAndStraysFromTheFullSearch) {
   }
 }
 
+// Below full strength the engine leaves out a move back into a position of
+// the game: the move it likes best, once its result is in the history, is
+// never chosen again, whatever the seed, while other moves remain.
+TEST(EngineSkill, BelowFullStrengthNoMoveBackIntoTheGame) {
+  for (const Position& p : positions()) {
+    for (int skill : {0, 5}) {
+      Engine e;
+      e.set_skill(skill);
+      auto choices = [&](const EngineGame& game) {
+        std::vector<Move> picks;
+        for (uint64_t seed = 0; seed < 24; ++seed) {
+          e.set_skill_seed(seed);
+          EXPECT_TRUE(e.set_game(game));
+          e.clear_stop();
+          picks.push_back(e.go(depth_limits(64)).best);
+        }
+        return picks;
+      };
+      EngineGame game = engine_game(p.game);
+      const std::vector<Move> before = choices(game);
+      // The favourite, and the position it leads to put in the game's past.
+      Move liked = before[0];
+      for (const Move& m : before)
+        if (std::count(before.begin(), before.end(), m) > std::count(before.begin(), before.end(), liked))
+          liked = m;
+      Board after = game.board;
+      after[size_t(liked.to)] = after[size_t(liked.from)];
+      after[size_t(liked.from)] = 0;
+      game.history.insert(game.history.begin(),
+                          Engine::position_key(after, player_after(game.mode, game.side_to_move), game.mode));
+      for (const Move& m : choices(game)) {
+        EXPECT_TRUE(legal_in(p.game, m)) << p.name;
+        EXPECT_FALSE(m == liked) << p.name << " skill " << skill << ": played back into the game";
+      }
+    }
+  }
+}
+
 TEST(EngineSkill, FullSkillIsTheOrdinarySearch) {
   for (const Position& p : positions()) {
     Engine plain, set_back;

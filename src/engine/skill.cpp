@@ -91,6 +91,26 @@ std::vector<Move> root_moves(const Board& board, int side, bool near_jump, const
   return moves;
 }
 
+// The moves that lead into no position of the game's history, or all of
+// them when every one does: below full strength the engine does not steer
+// for a draw by repetition, as a person seldom would (the full search scores
+// a repeat as a draw and takes it whenever it is behind).
+std::vector<Move> fresh_moves(const EngineGame& game, const std::vector<Move>& moves) {
+  if (game.history.size() < 2) return moves;
+  const int next = player_after(game.mode, game.side_to_move);
+  std::vector<Move> fresh;
+  for (const Move& m : moves) {
+    Board after = game.board;
+    after[static_cast<size_t>(m.to)] = after[static_cast<size_t>(m.from)];
+    after[static_cast<size_t>(m.from)] = 0;
+    const KeyPair key = Engine::position_key(after, next, game.mode);
+    const bool seen = std::any_of(game.history.begin(), game.history.end(),
+                                  [&](const KeyPair& k) { return k.a == key.a && k.b == key.b; });
+    if (!seen) fresh.push_back(m);
+  }
+  return fresh.empty() ? moves : fresh;
+}
+
 }  // namespace
 
 SearchResult Engine::go_with_skill(const SearchLimits& limits, const SearchCallbacks& callbacks) {
@@ -100,13 +120,14 @@ SearchResult Engine::go_with_skill(const SearchLimits& limits, const SearchCallb
   const int depth_cap = std::min(std::clamp(limits.max_depth, 1, MAX_SEARCH_DEPTH), skill_depth(skill));
 
   const std::vector<Move> moves =
-      root_moves(game_.board, game_.side_to_move, game_.near_jump, limits.search_moves);
+      fresh_moves(game_, root_moves(game_.board, game_.side_to_move, game_.near_jump, limits.search_moves));
   // Pondering plays no predicted move here: the choice is the side's own,
   // with no time limit, as in an infinite search.
   SearchLimits one = limits;
   one.max_depth = depth_cap;
   one.infinite = limits.infinite || limits.ponder;
   one.ponder = false;
+  if (moves.size() == 1) one.search_moves = moves;
   if (moves.size() <= 1) return go(one, callbacks);
 
   // Depth by depth, each move alone: every move one ply deep, then the

@@ -1,6 +1,8 @@
 // Playing strength below full: a shallow search of every root move, the
 // better ones searched deeper, then a weighted draw among the best, so that
-// the engine slips as a person does. Engine::go uses it when the skill is below MAX_SKILL (skill.cpp).
+// the engine slips as a person does; it leaves out moves back into a
+// position of the game while it has others. Engine::go uses it when the
+// skill is below MAX_SKILL (skill.cpp).
 #pragma once
 
 #include <cstddef>

@@ -53,14 +53,15 @@ std::optional<Outcome> outcome_for(Result result, int player) {
   }
 }
 
-std::optional<TallyPlace> tally_place(const Seating& seating, int skill) {
+std::optional<TallyPlace> tally_place(const Seating& seating) {
   const int person = seating.first_person();
   if (person == 0) return std::nullopt;
-  for (int p = 1; p <= seating.players(); ++p)
-    if (seating.computer(p))
-      return TallyPlace{mode_name(seating.mode),
-                        level_key(static_cast<int>(seating.seats[static_cast<size_t>(p)].think_ms), skill),
-                        person};
+  for (int p = 1; p <= MAX_PLAYERS; ++p) {
+    if (!seating.plays(p) || !seating.computer(p)) continue;
+    const Seat& seat = seating.seats[static_cast<size_t>(p)];
+    return TallyPlace{mode_name(seating.mode), level_key(static_cast<int>(seat.think_ms), seat.skill),
+                      person};
+  }
   return std::nullopt;
 }
 

@@ -30,14 +30,14 @@ std::optional<Outcome> outcome_for(Result result, int player);
 
 // The mode and level a finished game is counted under, from the side of the
 // first person in turn order (Seating::first_person) against the first
-// computer seat (players 1, 2, ...): nothing when the game had no person or
-// no computer.
+// computer seat (players 1, 2, ...) at that seat's think time and skill:
+// nothing when the game had no person or no computer.
 struct TallyPlace {
   std::string mode;
   std::string level;
   int person = 0;
 };
-std::optional<TallyPlace> tally_place(const Seating& seating, int skill = 20);
+std::optional<TallyPlace> tally_place(const Seating& seating);
 
 class Feedback : public QObject {
   Q_OBJECT

@@ -19,9 +19,16 @@ namespace qingshi::ui {
 
 namespace {
 
-// A seat in view.ini: "person" or "computer <ms>".
+// A seat's skill in its line of the seat box, beside the think time (the
+// line's data).
+constexpr int SKILL_ROLE = Qt::UserRole + 1;
+
+// A seat in view.ini: "person", "computer <ms>" or, below full strength,
+// "computer <ms> <skill>".
 QString seat_setting(const Seat& seat) {
-  return seat.computer ? QStringLiteral("computer %1").arg(seat.think_ms) : QStringLiteral("person");
+  if (!seat.computer) return QStringLiteral("person");
+  if (seat.skill != FULL_STRENGTH) return QStringLiteral("computer %1 %2").arg(seat.think_ms).arg(seat.skill);
+  return QStringLiteral("computer %1").arg(seat.think_ms);
 }
 
 bool read_seat_setting(const QString& text, Seat& seat) {
@@ -31,10 +38,17 @@ bool read_seat_setting(const QString& text, Seat& seat) {
   }
   const QStringList parts = text.split(' ');
   bool ok = false;
-  const uint ms = parts.size() == 2 && parts[0] == "computer" ? parts[1].toUInt(&ok) : 0;
+  const bool computer = (parts.size() == 2 || parts.size() == 3) && parts[0] == "computer";
+  const uint ms = computer ? parts[1].toUInt(&ok) : 0;
   if (!ok || ms < MIN_STORED_THINK_TIME || ms > MAX_STORED_THINK_TIME) return false;
+  int skill = FULL_STRENGTH;
+  if (parts.size() == 3) {
+    skill = parts[2].toInt(&ok);
+    if (!ok || skill < 0 || skill > FULL_STRENGTH) return false;
+  }
   seat.computer = true;
   seat.think_ms = ms;
+  seat.skill = skill;
   return true;
 }
 
@@ -79,14 +93,21 @@ NewGameDialog::NewGameDialog(const Seating& start, QWidget* parent)
     auto* box = new QComboBox(this);
     box->setObjectName(QStringLiteral("seatBox%1").arg(p));
     box->addItem(tr("玩家"), 0u);
-    for (const ThinkLevel& level : THINK_LEVELS)
+    for (const ThinkLevel& level : THINK_LEVELS) {
       box->addItem(tr("电脑 · %1").arg(QCoreApplication::translate("qingshi::ui::LevelMenu", level.caption)),
                    level.ms);
+      box->setItemData(box->count() - 1, level.skill, SKILL_ROLE);
+    }
     const Seat& seat = start.seats[static_cast<size_t>(p)];
     if (seat.computer) {
-      int at = box->findData(seat.think_ms);
+      // Levels of one think time differ by skill (新手 and 入门).
+      int at = -1;
+      for (int i = 1; i < box->count() && at < 0; ++i)
+        if (box->itemData(i).toUInt() == seat.think_ms && box->itemData(i, SKILL_ROLE).toInt() == seat.skill)
+          at = i;
       if (at < 0) {  // a custom think time keeps its own line
         box->addItem(tr("电脑 · %1").arg(think_time_text(seat.think_ms)), seat.think_ms);
+        box->setItemData(box->count() - 1, seat.skill, SKILL_ROLE);
         at = box->count() - 1;
       }
       box->setCurrentIndex(at);
@@ -131,10 +152,13 @@ void NewGameDialog::show_rows() {
 Seating NewGameDialog::seating() const {
   Seating s = default_seating(mode_box_->currentData().toInt());
   for (int p = 1; p <= MAX_PLAYERS; ++p) {
-    const uint ms = seat_boxes_[static_cast<size_t>(p)]->currentData().toUInt();
+    const QComboBox* box = seat_boxes_[static_cast<size_t>(p)];
+    const uint ms = box->currentData().toUInt();
     Seat& seat = s.seats[static_cast<size_t>(p)];
     seat.computer = ms != 0;
-    if (ms != 0) seat.think_ms = ms;
+    if (ms == 0) continue;
+    seat.think_ms = ms;
+    seat.skill = box->currentData(SKILL_ROLE).toInt();
   }
   return s;
 }

@@ -3,6 +3,7 @@
 // SoundPlayer::last_played says what the window asked for.
 #include "ui/feedback.h"
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
@@ -13,6 +14,7 @@
 #include "ui/app_paths.h"
 #include "ui/sound_player.h"
 #include "ui/statistics_dialog.h"
+#include "ui/think_time.h"
 #include "window_driver.h"
 
 using namespace qingshi;
@@ -117,7 +119,7 @@ class FeedbackTest : public WindowFixture {
     paste_blue_one_move_from_winning();
     move(19, 10);
     QCOMPARE(w->game().result(), Result::Blue);
-    const std::string level = level_key(static_cast<int>(seats.seats[1].think_ms), 20);
+    const std::string level = level_key(static_cast<int>(seats.seats[1].think_ms), seats.seats[1].skill);
     QCOMPARE(feedback().statistics().tally("1v1", level), (Tally{1, 0, 0}));
     Statistics saved;
     std::string error;
@@ -145,6 +147,51 @@ class FeedbackTest : public WindowFixture {
     QCOMPARE(w->game().board(), start_board(MODE_1V1));
     QVERIFY(w->controller().seating() == seats);
     QVERIFY(!play_again()->isVisible());
+  }
+
+  // A game won against the 新手 seat counts under "beginner", not under 入门
+  // (the level of the same think time at full strength), whether the level
+  // comes from the 难度 menu or from the new-game dialog; the dialog keeps
+  // the level for the next game.
+  void beginnerGameCountsAsBeginner_data() {
+    QTest::addColumn<bool>("by_dialog");
+    QTest::newRow("难度 menu") << false;
+    QTest::newRow("new-game dialog") << true;
+  }
+  void beginnerGameCountsAsBeginner() {
+    QFETCH(bool, by_dialog);
+    open_window();
+    if (by_dialog) {
+      answer_new_game_dialog([](NewGameDialog* d) {
+        d->set_mode(MODE_1V1);
+        child<QComboBox>(*d, "seatBox1")->setCurrentIndex(1);  // 电脑 · 新手
+        child<QComboBox>(*d, "seatBox2")->setCurrentIndex(0);
+      });
+      answer_replace_question([&] { cmd("newGameAction")->trigger(); });
+      QVERIFY(load_new_game_choice(config()).seats[1].skill == 0);
+    } else {
+      cmd("Level0")->trigger();
+    }
+    const Seat red = w->controller().seating().seats[1];
+    QVERIFY(red.computer);
+    QCOMPARE(red.think_ms, THINK_LEVELS[0].ms);
+    QCOMPARE(red.skill, THINK_LEVELS[0].skill);
+    paste_blue_one_move_from_winning();
+    move(19, 10);
+    QCOMPARE(w->game().result(), Result::Blue);
+    QCOMPARE(feedback().statistics().tally("1v1", "beginner"), (Tally{1, 0, 0}));
+    QCOMPARE(feedback().statistics().total(), (Tally{1, 0, 0}));
+    Statistics saved;
+    std::string error;
+    QVERIFY(saved.load((config() + STATISTICS_FILE).toStdString(), error));
+    QCOMPARE(saved.tally("1v1", "beginner"), (Tally{1, 0, 0}));
+    if (by_dialog) {
+      Seating shown;
+      answer_new_game_dialog([&](NewGameDialog* d) { shown = d->seating(); });
+      answer_replace_question([&] { cmd("newGameAction")->trigger(); });
+      QCOMPARE(shown.seats[1].skill, THINK_LEVELS[0].skill);
+      QCOMPARE(shown.seats[1].think_ms, THINK_LEVELS[0].ms);
+    }
   }
 
   // Games that are not counted: two people, and a position set up by hand.
@@ -180,6 +227,40 @@ class FeedbackTest : public WindowFixture {
     QVERIFY(!tally_place(people));
     const std::optional<TallyPlace> place = tally_place(default_seating());
     QVERIFY(place && place->person == 2 && place->mode == "1v1");
+  }
+
+  // The level counted is that of the first computer seat playing in the
+  // mode, at its own think time and skill.
+  void tallyLevelOfTheComputerSeat_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QList<int>>("computers");  // players at the computer
+    QTest::addColumn<int>("think_ms");
+    QTest::addColumn<int>("skill");
+    QTest::addColumn<QString>("level");
+    QTest::newRow("1v1 新手") << MODE_1V1 << QList<int>{1} << 20 << 0 << "beginner";
+    QTest::newRow("1v1 入门") << MODE_1V1 << QList<int>{1} << 20 << 20 << "novice";
+    QTest::newRow("1v1 大师") << MODE_1V1 << QList<int>{1} << 10000 << 20 << "master";
+    QTest::newRow("1v1 custom") << MODE_1V1 << QList<int>{1} << 750 << 20 << "custom";
+    QTest::newRow("3p, computer on player 6 only") << MODE_3P << QList<int>{6} << 20 << 0 << "beginner";
+    QTest::newRow("2v2, computer partner") << MODE_2V2 << QList<int>{1, 3, 4} << 500 << 20 << "intermediate";
+  }
+  void tallyLevelOfTheComputerSeat() {
+    QFETCH(int, mode);
+    QFETCH(QList<int>, computers);
+    QFETCH(int, think_ms);
+    QFETCH(int, skill);
+    QFETCH(QString, level);
+    Seating s;
+    s.mode = mode;
+    // Seats outside the mode are ignored, whatever they hold.
+    for (Seat& seat : s.seats) seat = Seat{true, 2000, FULL_STRENGTH};
+    for (int p : turn_order(mode)) s.seats[size_t(p)] = Seat{false, 100, FULL_STRENGTH};
+    for (int p : computers) s.seats[size_t(p)] = Seat{true, uint32_t(think_ms), skill};
+    const std::optional<TallyPlace> place = tally_place(s);
+    QVERIFY(place);
+    QCOMPARE(QString::fromStdString(place->level), level);
+    QCOMPARE(QString::fromStdString(place->mode), QString::fromUtf8(mode_name(mode)));
+    QCOMPARE(place->person, 2);
   }
 };
 
