@@ -8,6 +8,7 @@
 #include <cmath>
 #include <future>
 #include <string>
+#include <utility>
 
 #include "engine/engine.h"
 #include "game/notation.h"
@@ -191,8 +192,14 @@ TEST(Analysis, MarksAccuracyAndSummaries) {
   EXPECT_EQ(s[2].player, 4);
   EXPECT_EQ(s[2].moves, 0);
   EXPECT_DOUBLE_EQ(s[2].accuracy, 100.0);
-  EXPECT_EQ(player_colour_name(4), "vermilion");
-  EXPECT_EQ(player_colour_name(6), "player 6");
+}
+
+// The summary lines name players by their machine names, as records do.
+TEST(Analysis, PlayerNamesAreTheMachineNames) {
+  const std::pair<int, const char*> names[] = {{1, "red"},      {2, "blue"},    {3, "green"},
+                                               {4, "orange"},   {5, "purple"},  {6, "yellow"},
+                                               {0, "player 0"}, {7, "player 7"}};
+  for (const auto& [player, name] : names) EXPECT_EQ(player_colour_name(player), name) << player;
 }
 
 }  // namespace
