@@ -229,6 +229,24 @@ class RecordsTest : public WindowFixture {
         << seating(MODE_2V2, {{true, 500}, {false, 100}, {false, 100}, {true, 2000}})
         << QStringList{"[Red \"电脑 (中级)\"]", "[Blue \"玩家\"]", "[Player3 \"玩家\"]",
                        "[Player4 \"电脑 (高级)\"]"};
+    // With three or more players each for itself the tags of the players
+    // of the mode, which need not be players 1 to N.
+    QTest::newRow("3p: players 2, 6 and 3")
+        << seating(MODE_3P,
+                   {{false, 100}, {false, 100}, {true, 750}, {false, 100}, {false, 100}, {true, 2000}})
+        << QStringList{"[Blue \"玩家\"]", "[Player3 \"电脑 (750 ms)\"]", "[Player6 \"电脑 (高级)\"]"};
+    QTest::newRow("4p: one person") << seating(MODE_4P,
+                                               {{true, 20}, {false, 100}, {true, 500}, {true, 10000}})
+                                    << QStringList{"[Red \"电脑 (入门)\"]", "[Blue \"玩家\"]",
+                                                   "[Player3 \"电脑 (中级)\"]", "[Player4 \"电脑 (大师)\"]"};
+    QTest::newRow("6p: people and computers mixed")
+        << seating(MODE_6P, {{true, 500}, {false, 100}, {true, 20}, {false, 100}, {true, 1500}, {false, 100}})
+        << QStringList{"[Red \"电脑 (中级)\"]",        "[Blue \"玩家\"]",
+                       "[Player3 \"电脑 (入门)\"]",    "[Player4 \"玩家\"]",
+                       "[Player5 \"电脑 (1500 ms)\"]", "[Player6 \"玩家\"]"};
+    QTest::newRow("6p: computers but player 6")
+        << seating(MODE_6P, {{true, 100}, {true, 100}, {true, 100}, {true, 100}, {true, 10000}, {false, 100}})
+        << QStringList{"[Player5 \"电脑 (大师)\"]", "[Player6 \"玩家\"]"};
   }
   void seatsSurviveTheRecord() {
     QFETCH(Seating, seating);
