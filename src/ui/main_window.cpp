@@ -755,9 +755,9 @@ bool MainWindow::save_resume() {
     seats.push_back({p, seat.computer, seat.computer ? static_cast<int>(seat.think_ms) : 0,
                      seat.computer ? seat.skill : FULL_SKILL});
   }
-  const RecordTags tags =
-      tags_for_save(game, seating, QDate::currentDate(), opened_tags_ ? &*opened_tags_ : nullptr,
-                    game.moves() == opened_moves_);
+  RecordTags tags = tags_for_save(game, seating, QDate::currentDate(),
+                                  opened_tags_ ? &*opened_tags_ : nullptr, game.moves() == opened_moves_);
+  analysis_->write_notes(tags);
   std::string error;
   if (!save_resume_file(file_name_bytes(path), game, tags, seats, error)) {
     status_bar_->setPanelText(BEST_PANEL,
@@ -794,6 +794,7 @@ bool MainWindow::resume_game() {
   opened_moves_ = resumed.game.moves();
   near_jump_action_->setChecked(resumed.game.near_jump());
   controller_->start_game_from(std::move(resumed.game), &seating);
+  analysis_->show_record_notes(resumed.tags);
   board_->set_rotation(rotation_for_bottom(seating.first_person()));
   return true;
 }
@@ -864,6 +865,7 @@ bool MainWindow::open_game_file(const QString& path) {
       tags,
       now.mode == game.mode() ? now : seating_for(COMPUTER_RED, game.mode(), controller_->think_time()));
   controller_->start_game_from(std::move(game), &seating);
+  analysis_->show_record_notes(tags);
   board_->set_rotation(rotation_for_bottom(seating.first_person()));
   return true;
 }
