@@ -856,9 +856,14 @@ bool MainWindow::open_game_file(const QString& path) {
         tr("无法打开棋局 %1。\n%2").arg(brief_quote(QFileInfo(path).fileName()), record_error_text(error)));
     return false;
   }
+  record_path_ = path;
+  start_recorded_game(std::move(game), tags);
+  return true;
+}
+
+void MainWindow::start_recorded_game(Game game, const RecordTags& tags) {
   opened_tags_ = tags;
   opened_moves_ = game.moves();
-  record_path_ = path;
   near_jump_action_->setChecked(game.near_jump());
   const Seating& now = controller_->seating();
   const Seating seating = seating_from_tags(
@@ -867,7 +872,6 @@ bool MainWindow::open_game_file(const QString& path) {
   controller_->start_game_from(std::move(game), &seating);
   analysis_->show_record_notes(tags);
   board_->set_rotation(rotation_for_bottom(seating.first_person()));
-  return true;
 }
 
 void MainWindow::copy_position() {
@@ -884,8 +888,17 @@ bool MainWindow::paste_position_text(const QString& text) {
   Game game;
   QString why;
   if (!read_pasted_position(text, controller_->game().near_jump(), game, why)) {
+    // A whole record, pasted, opens as a record file does.
+    RecordTags tags;
+    RecordError error;
+    const bool record = looks_like_record(text);
+    if (record && read_record(text.toStdString(), game, tags, error, near_jump_action_->isChecked())) {
+      start_recorded_game(std::move(game), tags);
+      return true;
+    }
     show_record_message(tr("粘贴局面", "dialog title"),
-                        tr("无法从 %1 开始对局。\n%2").arg(brief_quote(text.trimmed()), why));
+                        tr("无法从 %1 开始对局。\n%2")
+                            .arg(brief_quote(text.trimmed()), record ? record_error_text(error) : why));
     return false;
   }
   opened_tags_.reset();

@@ -104,6 +104,12 @@ bool read_pasted_position(const QString& text, bool near_jump, Game& game, QStri
   return true;
 }
 
+bool looks_like_record(const QString& text) {
+  for (const QChar c : text)
+    if (QStringLiteral("[{-~.#").contains(c)) return true;
+  return false;
+}
+
 QString record_error_text(const RecordError& e) {
   const QString piece = quoted_piece(e.piece);
   const QString check = QCoreApplication::translate("qingshi::ui::RecordCommands", "请检查棋谱文件。");

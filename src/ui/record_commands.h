@@ -29,6 +29,11 @@ namespace qingshi::ui {
 // a sentence in the window's language that says what to do.
 bool read_pasted_position(const QString& text, bool near_jump, Game& game, QString& message);
 
+// A pasted text that is no position but reads as meant for a record: it
+// has a tag, a comment, a move, a move number or a `#` line ('[', '{', '-',
+// '~', '.' or '#'), none of which a position has.
+bool looks_like_record(const QString& text);
+
 // Why a record was refused, as a sentence in the window's language with its
 // line, move and the text at fault, saying what to do.
 QString record_error_text(const RecordError& error);

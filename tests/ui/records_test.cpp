@@ -19,6 +19,7 @@
 #include "game/notation.h"
 #include "game/record.h"
 #include "turning_jump.h"
+#include "ui/analysis_view.h"
 #include "ui/game_texts.h"
 #include "ui/move_list_panel.h"
 #include "ui/record_commands.h"
@@ -698,6 +699,34 @@ class RecordsTest : public WindowFixture {
     const QString quote_line = shown_message.section('\n', 0, 0);
     QVERIFY2(quote_line.size() < 80, qPrintable(quote_line));
     QVERIFY(shown() == before);
+  }
+
+  // A whole record pasted (as qingshi-cli analyse prints it) opens as its
+  // file would: its mode, seats and notes; a faulty one names its line and
+  // changes nothing.
+  void pastedRecordOpens() {
+    open_window();
+    const QString record =
+        "[Red \"电脑 (初级)\"]\n[Blue \"玩家\"]\n[Player3 \"玩家\"]\n[Player4 \"Li Wei\"]\n"
+        "[Player5 \"电脑 (大师)\"]\n[Player6 \"玩家\"]\n[Rule \"far\"]\n[Mode \"6p\"]\n\n"
+        "1. 118-107 109-84?? {thrown away} 56-65 10-19 47-57 102-103 2. 121-118 111-109\n"
+        "65-74 19-32 57-67 103-104 3. 120-121\n# blue: moves 3, average loss 0.0\n";
+    QVERIFY(w->paste_position_text(record));
+    QCOMPARE(w->game().mode(), MODE_6P);
+    QCOMPARE(w->game().ply(), 13);
+    const Seating& seating = w->controller().seating();
+    const bool computers[] = {false, true, false, false, false, true, false};
+    for (int p = 1; p <= 6; ++p) QCOMPARE(seating.computer(p), computers[p]);
+    QCOMPARE(seating.seats[5].think_ms, 10000u);
+    QCOMPARE(w->analysis().record_notes().at(1).glyph, std::string("??"));
+    cmd("moveListAction")->trigger();
+    QCOMPARE(move_list()->line(2), QString("109-84 ?? thrown away"));
+
+    const Game before = w->game();
+    QVERIFY(!w->paste_position_text("[Mode \"1v1\"]\n\n1. 116-105\n2. 8-17"));
+    const QString message = take_message();
+    QVERIFY2(message.contains("第 4 行") && message.contains("回合编号 '2.'"), qPrintable(message));
+    QVERIFY(w->game() == before);
   }
 
   // The hint draws the engine's move for the person to move and plays
