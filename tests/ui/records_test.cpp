@@ -564,19 +564,30 @@ class RecordsTest : public WindowFixture {
     QCOMPARE(w->size(), plain);
   }
 
-  // In the 2v2 game a line holds four plies, as records number them.
+  // In the 2v2 game a line holds one ply, numbered as records number them
+  // (four plies a move); a long jump is written whole.
   void moveListNumbersGroupsOfFour() {
     open_window();
     answer_replace_question([&] { cmd("newGame2v2Action")->trigger(); });
     two_people();
     cmd("moveListAction")->trigger();
     for (int k = 0; k < 5; ++k) pass_turn(cmd("passAction"));
-    QCOMPARE(move_list()->columnCount(), 5);
-    QCOMPARE(move_list()->line(1), QStringLiteral("1. pass  pass  pass  pass"));
-    QCOMPARE(move_list()->line(2), QStringLiteral("2. pass"));
+    QCOMPARE(move_list()->columnCount(), 2);
+    QCOMPARE(move_list()->line(1), QStringLiteral("1. pass"));
+    for (int row = 2; row <= 4; ++row) QCOMPARE(move_list()->line(row), QStringLiteral("pass"));
+    QCOMPARE(move_list()->line(5), QStringLiteral("2. pass"));
     QCOMPARE(move_list()->highlighted_ply(), 5);
     click_ply(4);
     QCOMPARE(w->game().ply(), 4);
+    write_file(file("jumps.qsg"),
+               "[Mode \"2v2\"]\n[Red \"玩家\"]\n[Blue \"玩家\"]\n[Player3 \"玩家\"]\n"
+               "[Player4 \"玩家\"]\n\n1. 118-107 85-74 4-15 26-38 2. 121-118-105\n");
+    QVERIFY(w->open_game_file(file("jumps.qsg")));
+    QCOMPARE(move_list()->line(5), QStringLiteral("2. 121-118-105"));
+    const QTableWidgetItem* jump = move_list()->item(5, 1);
+    QVERIFY(move_list()->columnWidth(1) >= move_list()->iconSize().width() +
+                                               move_list()->fontMetrics().horizontalAdvance(jump->text()) +
+                                               12);
   }
 
   // Against the computer, the turn function decides after a click in the
