@@ -111,6 +111,34 @@ TEST(Analysis, PlantedBlunderIsTheOnlyMoveMarked) {
   EXPECT_LT(summary[0].accuracy, summary[1].accuracy);
 }
 
+// With three or six players each for itself the move played is scored as
+// well when it is not the engine's choice: every move is analysed, and a
+// move other than the best loses what the restricted search says.
+TEST(Analysis, MultiPlayerMovesAreScored) {
+  for (const char* name : {"three_players.qsg", "six_players.qsg"}) {
+    SCOPED_TRACE(name);
+    Game g;
+    RecordTags tags;
+    RecordError error;
+    ASSERT_TRUE(load_record_file(std::string(QINGSHI_RECORDS "/") + name, g, tags, error, false))
+        << error.text();
+    AnalysisOptions options;
+    options.max_depth = 2;
+    options.movetime_ms = 600000;
+    GameAnalyser analyser(options);
+    const std::vector<PlyAnalysis> plies = analyser.run(g);
+    ASSERT_EQ(plies.size(), g.moves().size());
+    int not_best = 0;
+    for (const PlyAnalysis& a : plies) {
+      SCOPED_TRACE("ply " + std::to_string(a.ply));
+      EXPECT_TRUE(a.analysed);
+      not_best += !a.played_best;
+    }
+    EXPECT_GT(not_best, 0) << "the record's moves are no engine's: some differ from its choice";
+    for (const PlayerSummary& s : summarise(plies)) EXPECT_GT(s.moves, 0) << player_colour_name(s.player);
+  }
+}
+
 TEST(Analysis, FromAPlyOnAsTheCoachDoes) {
   const Game g = planted_blunder_game();
   AnalysisOptions options;

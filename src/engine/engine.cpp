@@ -153,6 +153,7 @@ SearchResult Engine::go_multi(const SearchLimits& limits, const SearchCallbacks&
   ml.max_depth = std::min(limits.max_depth, MULTI_MAX_DEPTH);
   ml.time_ms = limits.infinite || limits.ponder ? 0 : std::max<uint32_t>(limits.time_ms, 1);
   ml.max_nodes = limits.max_nodes;
+  for (const Move& m : limits.search_moves) ml.search_moves.push_back(MultiMove{m.from, m.to});
   Move last_hint;
   if (callbacks.info || callbacks.hint)
     m.set_info_callback([&](const MultiResult& r) {

@@ -538,7 +538,16 @@ MultiResult MultiSearch::search(const MultiLimits& limits) {
 
   MultiResult result;
   MoveRec* moves = &move_stack_[static_cast<size_t>(MULTI_MAX_DEPTH + 1) * MAX_NODE_MOVES];
-  const int n = generate(root_, moves);
+  int n = generate(root_, moves);
+  if (!limits.search_moves.empty()) {
+    const auto& asked = limits.search_moves;
+    n = static_cast<int>(
+        std::remove_if(moves, moves + n,
+                       [&asked](const MoveRec& m) {
+                         return std::find(asked.begin(), asked.end(), MultiMove{m.from, m.to}) == asked.end();
+                       }) -
+        moves);
+  }
   if (n == 0) return result;  // a pass
   path_[0] = key_ ^ keys().side[root_];
   std::sort(moves, moves + n, [](const MoveRec& a, const MoveRec& b) { return a.order > b.order; });

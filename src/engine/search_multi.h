@@ -35,17 +35,21 @@ bool parse_multi_algorithm(std::string_view name, MultiAlgorithm& out);
 constexpr int MULTI_WIN_SCORE = 9000;
 constexpr int MULTI_MAX_DEPTH = 48;
 
-struct MultiLimits {
-  int max_depth = MULTI_MAX_DEPTH;  // 1..MULTI_MAX_DEPTH; other values are clamped
-  uint32_t time_ms = 1000;          // 0: no time limit (until stop(), the depth or the nodes)
-  uint64_t max_nodes = 0;           // 0: no node limit
-};
-
 struct MultiMove {
   int8_t from = 0;  // 0: a pass
   int8_t to = 0;
   bool is_pass() const { return from == 0; }
   friend bool operator==(const MultiMove&, const MultiMove&) = default;
+};
+
+struct MultiLimits {
+  int max_depth = MULTI_MAX_DEPTH;  // 1..MULTI_MAX_DEPTH; other values are clamped
+  uint32_t time_ms = 1000;          // 0: no time limit (until stop(), the depth or the nodes)
+  uint64_t max_nodes = 0;           // 0: no node limit
+  // The root moves to search (the analysis scores a move played); empty:
+  // all. Moves among them that the root does not generate are left out, and
+  // with none left the result is a pass.
+  std::vector<MultiMove> search_moves;
 };
 
 // What search() found, and what the info callback hears after each depth.
