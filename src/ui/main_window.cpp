@@ -726,12 +726,10 @@ QString MainWindow::proposed_record_name() const {
                    : think_time_text(seat.think_ms);
     return tr("电脑 (%1)").arg(strength);
   };
-  // The first mover's side first: Blue in 1v1.
+  // The players in turn order, the first mover (Blue) first.
   QStringList names;
-  if (seating.mode == MODE_1V1)
-    names = {seat_name(2), seat_name(1)};
-  else
-    for (int p = 1; p <= seating.players(); ++p) names.append(seat_name(p));
+  for (const int p : TURN_CYCLE)
+    if (seating.plays(p)) names.append(seat_name(p));
   QString name =
       QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd ")) + names.join(QStringLiteral(" vs "));
   // Characters some file systems refuse become underscores.
@@ -750,7 +748,8 @@ bool MainWindow::save_resume() {
   const Game& game = controller_->game();
   const Seating& seating = controller_->seating();
   std::vector<StoredSeat> seats;
-  for (int p = 1; p <= seating.players(); ++p) {
+  for (int p = 1; p <= MAX_PLAYERS; ++p) {
+    if (!seating.plays(p)) continue;  // 3p: players 2, 6 and 3
     const Seat& seat = seating.seats[static_cast<size_t>(p)];
     seats.push_back({p, seat.computer, seat.computer ? static_cast<int>(seat.think_ms) : 0,
                      seat.computer ? seat.skill : FULL_SKILL});
@@ -782,7 +781,7 @@ bool MainWindow::resume_game() {
   }
   Seating seating = default_seating(resumed.game.mode());
   for (const StoredSeat& stored : resumed.seats) {
-    if (stored.player < 1 || stored.player > seating.players()) continue;
+    if (stored.player < 1 || stored.player > MAX_PLAYERS || !seating.plays(stored.player)) continue;
     Seat& seat = seating.seats[static_cast<size_t>(stored.player)];
     seat.computer = stored.computer;
     if (stored.computer) {
