@@ -56,8 +56,8 @@ std::optional<Outcome> outcome_for(Result result, int player) {
 std::optional<TallyPlace> tally_place(const Seating& seating, int skill) {
   const int person = seating.first_person();
   if (person == 0) return std::nullopt;
-  for (int p = 1; p <= seating.players(); ++p)
-    if (seating.computer(p))
+  for (int p = 1; p <= MAX_PLAYERS; ++p)
+    if (seating.plays(p) && seating.computer(p))
       return TallyPlace{mode_name(seating.mode),
                         level_key(static_cast<int>(seating.seats[static_cast<size_t>(p)].think_ms), skill),
                         person};

@@ -650,10 +650,15 @@ void MainWindow::ask_pass() {
 
 void MainWindow::set_edit_mode(bool on) {
   if (!on && !controller_->game().over()) {
-    // Whose turn it is after the position was set up: the side to move at first.
-    const int players = controller_->seating().players();
+    // Whose turn it is after the position was set up: the side to move at
+    // first; the players of the mode in turn order.
     QStringList names;
-    for (int p = 1; p <= players; ++p) names.append(player_name(p));
+    std::vector<int> players;
+    for (const int p : TURN_CYCLE)
+      if (controller_->seating().plays(p)) {
+        names.append(player_name(p));
+        players.push_back(p);
+      }
     QInputDialog dialog(this);
     dialog.setObjectName("sideToMoveDialog");
     dialog.setWindowTitle(tr(WINDOW_TITLE));
@@ -662,8 +667,8 @@ void MainWindow::set_edit_mode(bool on) {
     dialog.setComboBoxEditable(false);
     dialog.setTextValue(player_name(controller_->game().side_to_move()));
     if (dialog.exec() == QDialog::Accepted) {
-      const int chosen = static_cast<int>(names.indexOf(dialog.textValue())) + 1;
-      if (chosen >= 1) controller_->set_side_to_move(chosen);
+      const qsizetype chosen = names.indexOf(dialog.textValue());
+      if (chosen >= 0) controller_->set_side_to_move(players[static_cast<size_t>(chosen)]);
     }
   }
   controller_->set_edit_mode(on);
