@@ -8,6 +8,7 @@
 #include <cmath>
 #include <future>
 #include <string>
+#include <utility>
 
 #include "engine/engine.h"
 #include "game/notation.h"
@@ -110,6 +111,34 @@ TEST(Analysis, PlantedBlunderIsTheOnlyMoveMarked) {
   EXPECT_LT(summary[0].accuracy, summary[1].accuracy);
 }
 
+// With three or six players each for itself the move played is scored as
+// well when it is not the engine's choice: every move is analysed, and a
+// move other than the best loses what the restricted search says.
+TEST(Analysis, MultiPlayerMovesAreScored) {
+  for (const char* name : {"three_players.qsg", "six_players.qsg"}) {
+    SCOPED_TRACE(name);
+    Game g;
+    RecordTags tags;
+    RecordError error;
+    ASSERT_TRUE(load_record_file(std::string(QINGSHI_RECORDS "/") + name, g, tags, error, false))
+        << error.text();
+    AnalysisOptions options;
+    options.max_depth = 2;
+    options.movetime_ms = 600000;
+    GameAnalyser analyser(options);
+    const std::vector<PlyAnalysis> plies = analyser.run(g);
+    ASSERT_EQ(plies.size(), g.moves().size());
+    int not_best = 0;
+    for (const PlyAnalysis& a : plies) {
+      SCOPED_TRACE("ply " + std::to_string(a.ply));
+      EXPECT_TRUE(a.analysed);
+      not_best += !a.played_best;
+    }
+    EXPECT_GT(not_best, 0) << "the record's moves are no engine's: some differ from its choice";
+    for (const PlayerSummary& s : summarise(plies)) EXPECT_GT(s.moves, 0) << player_colour_name(s.player);
+  }
+}
+
 TEST(Analysis, FromAPlyOnAsTheCoachDoes) {
   const Game g = planted_blunder_game();
   AnalysisOptions options;
@@ -191,8 +220,14 @@ TEST(Analysis, MarksAccuracyAndSummaries) {
   EXPECT_EQ(s[2].player, 4);
   EXPECT_EQ(s[2].moves, 0);
   EXPECT_DOUBLE_EQ(s[2].accuracy, 100.0);
-  EXPECT_EQ(player_colour_name(4), "vermilion");
-  EXPECT_EQ(player_colour_name(6), "player 6");
+}
+
+// The summary lines name players by their machine names, as records do.
+TEST(Analysis, PlayerNamesAreTheMachineNames) {
+  const std::pair<int, const char*> names[] = {{1, "red"},      {2, "blue"},    {3, "green"},
+                                               {4, "orange"},   {5, "purple"},  {6, "yellow"},
+                                               {0, "player 0"}, {7, "player 7"}};
+  for (const auto& [player, name] : names) EXPECT_EQ(player_colour_name(player), name) << player;
 }
 
 }  // namespace

@@ -59,18 +59,8 @@ std::vector<PlayerSummary> summarise(const std::vector<PlyAnalysis>& plies) {
 }
 
 std::string player_colour_name(int player) {
-  switch (player) {
-    case 1:
-      return "red";
-    case 2:
-      return "blue";
-    case 3:
-      return "green";
-    case 4:
-      return "vermilion";
-    default:
-      return "player " + std::to_string(player);
-  }
+  if (player >= 1 && player <= 6) return result_text(win_of(player));
+  return "player " + std::to_string(player);
 }
 
 std::string analysis_comment(const PlyAnalysis& a) {

@@ -82,7 +82,8 @@ double move_accuracy(int loss);
 // of their first move.
 std::vector<PlayerSummary> summarise(const std::vector<PlyAnalysis>& plies);
 
-// English colour names: red, blue, green, vermilion; "player N" beyond.
+// The machine names of players 1..6 (red, blue, green, orange, purple,
+// yellow, as in records); "player N" beyond.
 std::string player_colour_name(int player);
 
 // "S" when the move played was the best, else "S best PATH": the comment of

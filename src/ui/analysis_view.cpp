@@ -4,9 +4,11 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 
 #include "game/notation.h"
 #include "ui/analysis_runner.h"
@@ -31,6 +33,23 @@ size_t shared_moves(const std::vector<GameMove>& a, const std::vector<GameMove>&
 
 LastMove path_of(const GameMove& move) {
   return {move.from, move.path};
+}
+
+// The note and tooltip of a record's note: the glyph, then an analysed
+// record's score ("S best PATH": S, and PATH in the tooltip) or the comment
+// on one line.
+std::pair<QString, QString> record_note_text(const MoveNote& note) {
+  static const QRegularExpression analysed(QStringLiteral("^(-?[0-9]+)(?: best ([0-9]+(?:[-~][0-9]+)+))?$"));
+  const QString comment = QString::fromStdString(note.comment).simplified();
+  QString text = QString::fromStdString(note.glyph);
+  QString tip;
+  QString shown = comment;
+  if (const QRegularExpressionMatch m = analysed.match(comment); m.hasMatch()) {
+    shown = m.captured(1);
+    if (m.hasCaptured(2)) tip = AnalysisView::tr("最佳 %1").arg(m.captured(2));
+  }
+  if (!shown.isEmpty()) text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + shown;
+  return {text, tip};
 }
 
 }  // namespace
@@ -135,6 +154,7 @@ void AnalysisView::analyse_game() {
   runner_->cancel();
   results_.clear();
   move_list_.clear_notes();
+  for (const auto& [ply, note] : record_notes_) show_note(ply);
   graph_->clear();
   graph_->show();
   analysed_moves_ = game.moves();
@@ -160,12 +180,25 @@ void AnalysisView::analysis_ended() {
 
 void AnalysisView::ply_analysed(const PlyAnalysis& ply) {
   results_[ply.ply] = ply;
+  // The analysis's glyph and comment replace the record's.
+  if (ply.analysed) record_notes_.erase(ply.ply);
   graph_->add_ply(ply);
-  const QString best = ply.analysed && !ply.played_best
-                           ? tr("最佳 %1").arg(QString::fromStdString(move_text(ply.best)))
-                           : QString();
-  move_list_.set_note(ply.ply + 1, note_of(ply), best);
+  show_note(ply.ply);
   if (ply.ply + 1 == controller_.game().ply()) show_best_path();
+}
+
+void AnalysisView::show_note(int ply) {
+  if (const auto it = results_.find(ply); it != results_.end() && it->second.analysed) {
+    const PlyAnalysis& a = it->second;
+    const QString best =
+        a.played_best ? QString() : tr("最佳 %1").arg(QString::fromStdString(move_text(a.best)));
+    move_list_.set_note(ply + 1, note_of(a), best);
+  } else if (const auto note = record_notes_.find(ply); note != record_notes_.end()) {
+    const auto [text, tip] = record_note_text(note->second);
+    move_list_.set_note(ply + 1, text, tip);
+  } else {
+    move_list_.set_note(ply + 1, {});
+  }
 }
 
 QString AnalysisView::note_of(const PlyAnalysis& ply) {
@@ -177,19 +210,43 @@ QString AnalysisView::note_of(const PlyAnalysis& ply) {
 
 void AnalysisView::drop_results_from(int ply) {
   if (static_cast<int>(analysed_moves_.size()) > ply) analysed_moves_.resize(static_cast<size_t>(ply));
-  bool dropped = false;
-  for (auto it = results_.lower_bound(ply); it != results_.end(); it = results_.erase(it)) {
-    move_list_.set_note(it->first + 1, {});
-    dropped = true;
-  }
-  if (!dropped) return;
+  std::vector<int> cleared;
+  for (auto it = results_.lower_bound(ply); it != results_.end(); it = results_.erase(it))
+    cleared.push_back(it->first);
+  for (int k : cleared) show_note(k);
+  if (cleared.empty()) return;
   std::vector<PlyAnalysis> kept;
   for (const auto& [k, a] : results_) kept.push_back(a);
   graph_->set_analysis(kept);
   if (results_.empty() && !running()) graph_->hide();
 }
 
+void AnalysisView::drop_record_notes_from(int ply) {
+  if (static_cast<int>(noted_moves_.size()) > ply) noted_moves_.resize(static_cast<size_t>(ply));
+  std::vector<int> cleared;
+  for (auto it = record_notes_.lower_bound(ply); it != record_notes_.end(); it = record_notes_.erase(it))
+    cleared.push_back(it->first);
+  for (int k : cleared) show_note(k);
+}
+
+void AnalysisView::show_record_notes(const RecordTags& tags) {
+  drop_record_notes_from(0);
+  const std::vector<GameMove>& moves = controller_.game().moves();
+  noted_moves_ = moves;
+  record_comment_ = tags.comment;
+  for (size_t k = 0; k < std::min(tags.notes.size(), moves.size()); ++k)
+    if (!tags.notes[k].glyph.empty() || !tags.notes[k].comment.empty()) {
+      record_notes_[static_cast<int>(k)] = tags.notes[k];
+      show_note(static_cast<int>(k));
+    }
+}
+
 void AnalysisView::write_notes(RecordTags& tags) const {
+  if (tags.comment.empty()) tags.comment = record_comment_;
+  for (const auto& [ply, note] : record_notes_) {
+    if (tags.notes.size() <= static_cast<size_t>(ply)) tags.notes.resize(static_cast<size_t>(ply) + 1);
+    tags.notes[static_cast<size_t>(ply)] = note;
+  }
   for (const auto& [ply, a] : results_) {
     if (!a.analysed) continue;
     if (tags.notes.size() <= static_cast<size_t>(ply)) tags.notes.resize(static_cast<size_t>(ply) + 1);
@@ -207,6 +264,8 @@ void AnalysisView::game_changed(GameChange change) {
     runner_->cancel();
     analysis_ended();
     drop_results_from(0);
+    drop_record_notes_from(0);
+    record_comment_.clear();
     clear_coach();
     show_best_path();
     return;
@@ -216,6 +275,8 @@ void AnalysisView::game_changed(GameChange change) {
   int kept = static_cast<int>(shared_moves(analysed_moves_, game.moves()));
   if (change == GameChange::Undone) kept = std::min(kept, game.ply());
   drop_results_from(kept);
+  // The record's notes stay with their moves, also those that could be redone.
+  drop_record_notes_from(static_cast<int>(shared_moves(noted_moves_, game.moves())));
 
   // The coach's mark holds while its move is on the board.
   const int checked = coach_checked_ply_;

@@ -14,6 +14,13 @@
 //
 // A new move, Undo or a new game cancels a running analysis and drops the
 // results of the moves no longer in the game; the game never waits for it.
+//
+// An opened record's glyphs and comments show in the move list as well (an
+// analysed record's comment "S best PATH" as the score S with the better
+// move in the tooltip) and are saved again. They belong to their moves: a
+// move that replaces one drops the notes from there on, a new game all; Undo
+// keeps them for the moves that could be redone. A move analysed in the
+// window takes its note from the analysis.
 #pragma once
 
 #include <QObject>
@@ -87,8 +94,15 @@ class AnalysisView : public QObject {
 
   // The analysed moves of the game as it is, by ply (the move's index).
   const std::map<int, PlyAnalysis>& results() const { return results_; }
-  // The glyph and comment of each analysed move into `tags.notes`, as
-  // qingshi-cli analyse writes them.
+  // Shows the glyphs and comments of the record the controller's game was
+  // just read from (`tags.notes`, `tags.comment`), in place of any before.
+  void show_record_notes(const RecordTags& tags);
+  // The record's notes of the moves still in the game, by ply (the move's
+  // index), and its comment before the first move.
+  const std::map<int, MoveNote>& record_notes() const { return record_notes_; }
+  // The notes of the game into `tags.notes` and its comment into
+  // `tags.comment`: the record's, and the glyph and comment of each analysed
+  // move as qingshi-cli analyse writes them.
   void write_notes(RecordTags& tags) const;
 
  signals:
@@ -110,8 +124,13 @@ class AnalysisView : public QObject {
   void clear_coach();
   // The move list's note of an analysed move: its glyph and score.
   static QString note_of(const PlyAnalysis& ply);
+  // Shows the note of the move `ply` (its index) in the move list: the
+  // analysis's, else the record's, else none.
+  void show_note(int ply);
   // Drops the results of moves from `ply` on.
   void drop_results_from(int ply);
+  // Drops the record's notes of moves from `ply` on.
+  void drop_record_notes_from(int ply);
   // The board's dashed path: the better move of the move that led to the
   // position shown, from the analysis or the coach.
   void show_best_path();
@@ -137,6 +156,9 @@ class AnalysisView : public QObject {
   std::map<int, PlyAnalysis> results_;
   std::vector<GameMove> analysed_moves_;  // the moves the results belong to
   std::vector<GameMove> known_moves_;     // the game's moves at its last change
+  std::map<int, MoveNote> record_notes_;  // the opened record's, by ply
+  std::vector<GameMove> noted_moves_;     // the moves they belong to
+  std::string record_comment_;            // the record's comment before the first move
 
   bool coach_ = false;
   int coach_checked_ply_ = -1;  // the move of the check running or last done

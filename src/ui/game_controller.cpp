@@ -412,7 +412,7 @@ void GameController::set_edit_mode(bool on) {
 }
 
 void GameController::set_side_to_move(int player) {
-  if (thinking_ || player < 1 || player > seating_.players()) return;
+  if (thinking_ || player < 1 || player > MAX_PLAYERS || !seating_.plays(player)) return;
   stop_search();
   // Each pass hands the turn on; a full round at most.
   bool passed = false;

@@ -650,10 +650,15 @@ void MainWindow::ask_pass() {
 
 void MainWindow::set_edit_mode(bool on) {
   if (!on && !controller_->game().over()) {
-    // Whose turn it is after the position was set up: the side to move at first.
-    const int players = controller_->seating().players();
+    // Whose turn it is after the position was set up: the side to move at
+    // first; the players of the mode in turn order.
     QStringList names;
-    for (int p = 1; p <= players; ++p) names.append(player_name(p));
+    std::vector<int> players;
+    for (const int p : TURN_CYCLE)
+      if (controller_->seating().plays(p)) {
+        names.append(player_name(p));
+        players.push_back(p);
+      }
     QInputDialog dialog(this);
     dialog.setObjectName("sideToMoveDialog");
     dialog.setWindowTitle(tr(WINDOW_TITLE));
@@ -662,8 +667,8 @@ void MainWindow::set_edit_mode(bool on) {
     dialog.setComboBoxEditable(false);
     dialog.setTextValue(player_name(controller_->game().side_to_move()));
     if (dialog.exec() == QDialog::Accepted) {
-      const int chosen = static_cast<int>(names.indexOf(dialog.textValue())) + 1;
-      if (chosen >= 1) controller_->set_side_to_move(chosen);
+      const qsizetype chosen = names.indexOf(dialog.textValue());
+      if (chosen >= 0) controller_->set_side_to_move(players[static_cast<size_t>(chosen)]);
     }
   }
   controller_->set_edit_mode(on);
@@ -726,12 +731,10 @@ QString MainWindow::proposed_record_name() const {
                    : think_time_text(seat.think_ms);
     return tr("电脑 (%1)").arg(strength);
   };
-  // The first mover's side first: Blue in 1v1.
+  // The players in turn order, the first mover (Blue) first.
   QStringList names;
-  if (seating.mode == MODE_1V1)
-    names = {seat_name(2), seat_name(1)};
-  else
-    for (int p = 1; p <= seating.players(); ++p) names.append(seat_name(p));
+  for (const int p : TURN_CYCLE)
+    if (seating.plays(p)) names.append(seat_name(p));
   QString name =
       QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd ")) + names.join(QStringLiteral(" vs "));
   // Characters some file systems refuse become underscores.
@@ -750,14 +753,15 @@ bool MainWindow::save_resume() {
   const Game& game = controller_->game();
   const Seating& seating = controller_->seating();
   std::vector<StoredSeat> seats;
-  for (int p = 1; p <= seating.players(); ++p) {
+  for (int p = 1; p <= MAX_PLAYERS; ++p) {
+    if (!seating.plays(p)) continue;  // 3p: players 2, 6 and 3
     const Seat& seat = seating.seats[static_cast<size_t>(p)];
     seats.push_back({p, seat.computer, seat.computer ? static_cast<int>(seat.think_ms) : 0,
                      seat.computer ? seat.skill : FULL_SKILL});
   }
-  const RecordTags tags =
-      tags_for_save(game, seating, QDate::currentDate(), opened_tags_ ? &*opened_tags_ : nullptr,
-                    game.moves() == opened_moves_);
+  RecordTags tags = tags_for_save(game, seating, QDate::currentDate(),
+                                  opened_tags_ ? &*opened_tags_ : nullptr, game.moves() == opened_moves_);
+  analysis_->write_notes(tags);
   std::string error;
   if (!save_resume_file(file_name_bytes(path), game, tags, seats, error)) {
     status_bar_->setPanelText(BEST_PANEL,
@@ -782,7 +786,7 @@ bool MainWindow::resume_game() {
   }
   Seating seating = default_seating(resumed.game.mode());
   for (const StoredSeat& stored : resumed.seats) {
-    if (stored.player < 1 || stored.player > seating.players()) continue;
+    if (stored.player < 1 || stored.player > MAX_PLAYERS || !seating.plays(stored.player)) continue;
     Seat& seat = seating.seats[static_cast<size_t>(stored.player)];
     seat.computer = stored.computer;
     if (stored.computer) {
@@ -794,6 +798,7 @@ bool MainWindow::resume_game() {
   opened_moves_ = resumed.game.moves();
   near_jump_action_->setChecked(resumed.game.near_jump());
   controller_->start_game_from(std::move(resumed.game), &seating);
+  analysis_->show_record_notes(resumed.tags);
   board_->set_rotation(rotation_for_bottom(seating.first_person()));
   return true;
 }
@@ -855,17 +860,22 @@ bool MainWindow::open_game_file(const QString& path) {
         tr("无法打开棋局 %1。\n%2").arg(brief_quote(QFileInfo(path).fileName()), record_error_text(error)));
     return false;
   }
+  record_path_ = path;
+  start_recorded_game(std::move(game), tags);
+  return true;
+}
+
+void MainWindow::start_recorded_game(Game game, const RecordTags& tags) {
   opened_tags_ = tags;
   opened_moves_ = game.moves();
-  record_path_ = path;
   near_jump_action_->setChecked(game.near_jump());
   const Seating& now = controller_->seating();
   const Seating seating = seating_from_tags(
       tags,
       now.mode == game.mode() ? now : seating_for(COMPUTER_RED, game.mode(), controller_->think_time()));
   controller_->start_game_from(std::move(game), &seating);
+  analysis_->show_record_notes(tags);
   board_->set_rotation(rotation_for_bottom(seating.first_person()));
-  return true;
 }
 
 void MainWindow::copy_position() {
@@ -882,8 +892,17 @@ bool MainWindow::paste_position_text(const QString& text) {
   Game game;
   QString why;
   if (!read_pasted_position(text, controller_->game().near_jump(), game, why)) {
+    // A whole record, pasted, opens as a record file does.
+    RecordTags tags;
+    RecordError error;
+    const bool record = looks_like_record(text);
+    if (record && read_record(text.toStdString(), game, tags, error, near_jump_action_->isChecked())) {
+      start_recorded_game(std::move(game), tags);
+      return true;
+    }
     show_record_message(tr("粘贴局面", "dialog title"),
-                        tr("无法从 %1 开始对局。\n%2").arg(brief_quote(text.trimmed()), why));
+                        tr("无法从 %1 开始对局。\n%2")
+                            .arg(brief_quote(text.trimmed()), record ? record_error_text(error) : why));
     return false;
   }
   opened_tags_.reset();

@@ -97,8 +97,9 @@ class MainWindow : public QWidget {
   // from there. A bad file gets a message box naming its line and fault,
   // and the game stays as it was.
   bool open_game_file(const QString& path);
-  // Starts a game from a position as text (see parse_position_text); a bad
-  // text gets a message box and the game stays as it was.
+  // Starts a game from a position as text (see parse_position_text), or
+  // from a whole record as text as open_game_file does; a bad text gets a
+  // message box and the game stays as it was.
   bool paste_position_text(const QString& text);
 
   // The game in progress (moves and no result) goes to the resume file in
@@ -169,6 +170,9 @@ class MainWindow : public QWidget {
   void drag_window();
   bool save_game();
   void open_game();
+  // Plays on from a game read from a record with `tags`: its rule, the
+  // seats its tags name, its notes in the move list.
+  void start_recorded_game(Game game, const RecordTags& tags);
   void copy_position();
   void paste_position();
   void show_move_list(bool on);

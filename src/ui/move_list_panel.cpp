@@ -17,11 +17,10 @@ namespace {
 
 constexpr int DOT_SIZE = 8;
 
-// Plies a line: a round each in 1v1 and 2v2; with three or more players
-// each for itself one ply a line, so that a move's text keeps its width.
+// Plies a line: a round in 1v1; with more players one ply a line, so that a
+// move's text keeps its width (four to a line leave a jump "10…").
 int group_of(const Game& game) {
-  if (game.mode() == MODE_1V1) return 2;
-  return game.mode() == MODE_2V2 ? 4 : 1;
+  return game.mode() == MODE_1V1 ? 2 : 1;
 }
 
 // The move number of the line starting with ply k + 1 (0-based k): one turn
@@ -85,9 +84,10 @@ MoveListPanel::MoveListPanel(QWidget* parent) : QTableWidget(parent) {
   setWordWrap(false);
   setIconSize(QSize(DOT_SIZE, DOT_SIZE));
   // The move columns share the panel's width: a long jump path is cut short
-  // with "…" (its tooltip has it whole) rather than scrolling the numbers away.
+  // in its middle with "…" (its tooltip has it whole) rather than scrolling
+  // the numbers away; where it starts and ends and its note stay in sight.
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setTextElideMode(Qt::ElideRight);
+  setTextElideMode(Qt::ElideMiddle);
   verticalHeader()->hide();
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
   horizontalHeader()->hide();

@@ -1,9 +1,9 @@
 // The move list (棋谱) beside the board: the game's moves as their text,
 // numbered as records number them (one turn of every player is a move,
 // counted from the first move), each with a dot of its mover's colour (the
-// item's Qt::UserRole holds the mover). A line holds a round in 1v1 (2 plies)
-// and 2v2 (4); with three or more players each for itself, one ply, its
-// number on the line that begins a round. The
+// item's Qt::UserRole holds the mover). A line holds a round in 1v1 (2
+// plies); with more players one ply, its number on the line that begins a
+// round. The
 // first line, 开局, stands for the position before any move. The current move
 // is highlighted and moves that could be redone are grey. A click asks for
 // the position after a move; the controller decides.
@@ -20,8 +20,8 @@
 
 namespace qingshi::ui {
 
-// The lines of the move list: "开局", then "1. 116-103  8-17", ...; in 3p
-// "1. 116-103", "20-30", "11-25", "2. ..."
+// The lines of the move list: "开局", then "1. 116-103  8-17", ...; in 2v2,
+// 3p, 4p and 6p "1. 116-103", "20-30", "11-25", "2. ..." (3p)
 QStringList move_list_lines(const Game& game);
 
 class MoveListPanel : public QTableWidget {

@@ -15,6 +15,11 @@ namespace {
 
 constexpr size_t QUOTE_BYTES = 40;  // of the text at fault quoted in a sentence
 
+// The tags of players 1..6.
+constexpr std::string RecordTags::*PLAYER_TAGS[MAX_PLAYERS] = {&RecordTags::red,     &RecordTags::blue,
+                                                               &RecordTags::player3, &RecordTags::player4,
+                                                               &RecordTags::player5, &RecordTags::player6};
+
 QString quoted_piece(const std::string& piece) {
   return QString::fromStdString(quoted_input(piece, QUOTE_BYTES));
 }
@@ -55,6 +60,11 @@ QString pieces_fault(const Board& board, int side) {
 
 }  // namespace
 
+const std::string& player_tag(const RecordTags& tags, int player) {
+  static const std::string none;
+  return player >= 1 && player <= MAX_PLAYERS ? tags.*PLAYER_TAGS[player - 1] : none;
+}
+
 // --- Helpers without the window ---------------------------------------------------------
 
 bool read_pasted_position(const QString& text, bool near_jump, Game& game, QString& message) {
@@ -92,6 +102,12 @@ bool read_pasted_position(const QString& text, bool near_jump, Game& game, QStri
   }
   game = std::move(g);
   return true;
+}
+
+bool looks_like_record(const QString& text) {
+  for (const QChar c : text)
+    if (QStringLiteral("[{-~.#").contains(c)) return true;
+  return false;
 }
 
 QString record_error_text(const RecordError& e) {
@@ -212,7 +228,7 @@ std::string seat_tag(const Seat& seat) {
 std::optional<Seat> seat_of_tag(const std::string& tag) {
   Seat seat;
   seat.computer = true;
-  for (const std::string computer : {std::string(COMPUTER_NAME), std::string(COMPUTER_NAME_EN)}) {
+  for (const std::string& computer : {std::string(COMPUTER_NAME), std::string(COMPUTER_NAME_EN)}) {
     const std::string open = computer + " (";
     if (tag == computer) return seat;  // no level said
     if (tag.size() <= open.size() + 1 || tag.compare(0, open.size(), open) != 0 || tag.back() != ')')
@@ -237,9 +253,9 @@ std::optional<Seat> seat_of_tag(const std::string& tag) {
 
 Seating seating_from_tags(const RecordTags& tags, const Seating& base) {
   Seating s = base;
-  const std::string* names[] = {nullptr, &tags.red, &tags.blue, &tags.player3, &tags.player4};
-  for (int p = 1; p <= std::min(s.players(), 4); ++p) {
-    const std::string& name = *names[p];
+  for (int p = 1; p <= MAX_PLAYERS; ++p) {
+    if (!s.plays(p)) continue;
+    const std::string& name = player_tag(tags, p);
     if (name.empty() || name == "?") continue;  // the record does not say
     Seat& seat = s.seats[static_cast<size_t>(p)];
     const std::optional<Seat> tagged = seat_of_tag(name);
@@ -254,22 +270,14 @@ RecordTags tags_for_save(const Game& game, const Seating& seating, QDate date, c
   RecordTags tags;
   tags.event = WINDOW_EVENT;
   tags.date = date.toString("yyyy.MM.dd").toStdString();
-  std::string* names[] = {nullptr, &tags.red, &tags.blue, &tags.player3, &tags.player4};
-  const std::string* opened_names[] = {nullptr, nullptr, nullptr, nullptr, nullptr};
-  if (opened) {
-    opened_names[1] = &opened->red;
-    opened_names[2] = &opened->blue;
-    opened_names[3] = &opened->player3;
-    opened_names[4] = &opened->player4;
-  }
-  const int players = game.mode() == MODE_2V2 ? 4 : 2;
-  for (int p = 1; p <= players; ++p) {
+  for (int p = 1; p <= MAX_PLAYERS; ++p) {
+    if (!plays_in(game.mode(), p)) continue;
     const Seat& seat = seating.seats[static_cast<size_t>(p)];
-    *names[p] = seat_tag(seat);
+    std::string& name = tags.*PLAYER_TAGS[p - 1];
+    name = seat_tag(seat);
     // A person's name from the opened record stays while a person sits there.
-    const std::string* given = opened_names[p];
-    if (!seat.computer && given && !given->empty() && *given != "?" && !seat_of_tag(*given))
-      *names[p] = *given;
+    const std::string* given = opened ? &player_tag(*opened, p) : nullptr;
+    if (!seat.computer && given && !given->empty() && *given != "?" && !seat_of_tag(*given)) name = *given;
   }
   if (opened) {
     auto keep = [](std::string& tag, const std::string& given) {

@@ -29,6 +29,11 @@ namespace qingshi::ui {
 // a sentence in the window's language that says what to do.
 bool read_pasted_position(const QString& text, bool near_jump, Game& game, QString& message);
 
+// A pasted text that is no position but reads as meant for a record: it
+// has a tag, a comment, a move, a move number or a `#` line ('[', '{', '-',
+// '~', '.' or '#'), none of which a position has.
+bool looks_like_record(const QString& text);
+
 // Why a record was refused, as a sentence in the window's language with its
 // line, move and the text at fault, saying what to do.
 QString record_error_text(const RecordError& error);
@@ -45,7 +50,7 @@ StartArguments parse_start_arguments(const QStringList& args);
 // The usage text of the program, several lines.
 QString start_usage();
 
-// The player tags (Red, Blue, Player3, Player4) say who sat at each seat:
+// The player tags (Red, Blue, Player3 .. Player6) say who sat at each seat:
 // "玩家" for a person, "电脑 (初级)" for the computer at a 难度 level, and
 // "电脑 (1500 ms)" at a custom think time. Records are data: these stay the
 // same whatever the window's language. Reading, "电脑" or "电脑 (...)", and
@@ -58,13 +63,17 @@ inline const char* PERSON_NAME = "玩家";
 // The Event of a game the window started.
 inline const char* WINDOW_EVENT = "青石跳棋";
 
+// The tag of player 1..6 in `tags`: Red, Blue, Player3 .. Player6; an
+// empty text for a number that is no player.
+const std::string& player_tag(const RecordTags& tags, int player);
+
 std::string seat_tag(const Seat& seat);
 // The seat a computer's tag names (its think time when the tag gives a
 // level or a time, else the default seat's); nothing for a person's name.
 std::optional<Seat> seat_of_tag(const std::string& tag);
-// The seats of a record's game: `base` (of the game's mode) with each seat
-// its tag names; a tag "?" or none keeps the seat, a computer tag that says
-// no level keeps the seat's think time.
+// The seats of a record's game: `base` (of the game's mode) with the seat of
+// each player of the mode as its tag names; a tag "?" or none keeps the
+// seat, a computer tag that says no level keeps the seat's think time.
 Seating seating_from_tags(const RecordTags& tags, const Seating& base);
 
 // The tags of a game saved on `date` with `seating`. A game opened from a

@@ -161,6 +161,82 @@ class AnalysisWindowTest : public WindowFixture {
       QCOMPARE(tags.notes[static_cast<size_t>(ply)].comment, analysis_comment(a));
   }
 
+  // An opened record's glyphs and comments show in the move list (an
+  // analysed record's comment as its score, the better move in the tooltip),
+  // are saved again and survive the next start; Undo keeps them with the
+  // moves to redo, a move that replaces one drops them from there on.
+  void openedRecordNotesShowAndAreSaved() {
+    write_file(file("noted.qsg"),
+               "[Red \"玩家\"]\n[Blue \"玩家\"]\n[Rule \"far\"]\n[Mode \"1v1\"]\n\n"
+               "{ Notes of every kind. }\n"
+               "1. 115-106 {77} 8-17?? {45 best 4-42} 2. 120-115-93 ! { a good\n  jump } 4-42 {-3}\n"
+               "3. 114-94-92 ?! 3-8-30\n"
+               "# blue: moves 3, average loss 1.0, mistakes 0, blunders 0, accuracy 98.0%\n");
+    Game game;
+    RecordTags opened;
+    RecordError error;
+    QVERIFY(load_record_file(file("noted.qsg").toStdString(), game, opened, error, false));
+    QCOMPARE(static_cast<int>(opened.notes.size()), 5);
+    QVERIFY(w->open_game_file(file("noted.qsg")));
+    QCOMPARE(w->game().ply(), 6);
+    QCOMPARE(w->computer_side(), COMPUTER_NONE);
+
+    const QString notes[] = {"", "77", "?? 45", "! a good jump", "-3", "?!", ""};  // by ply, from 1
+    for (int ply = 1; ply <= 6; ++ply) QCOMPARE(move_list()->note(ply), notes[ply]);
+    cmd("moveListAction")->trigger();  // shown, its cells hold them
+    QCOMPARE(move_list()->line(1), QString("1. 115-106 77  8-17 ?? 45"));
+    QCOMPARE(move_list()->line(3), QString("3. 114-94-92 ?!  3-8-30"));
+    const QPoint cell = move_list()->cell_of(2);
+    QVERIFY(move_list()->item(cell.y(), cell.x())->toolTip().endsWith("最佳 4-42"));
+    QCOMPARE(analysis().record_notes().size(), size_t{5});
+
+    auto saved = [this](const QString& name, RecordTags& tags) {
+      QVERIFY(w->save_game_file(file(name)));
+      Game read;
+      RecordError e;
+      QVERIFY2(load_record_file(file(name).toStdString(), read, tags, e, false), e.text().c_str());
+      QCOMPARE(read.moves(), w->game().moves());
+    };
+    RecordTags tags;
+    saved("saved.qsg", tags);
+    QCOMPARE(tags.notes, opened.notes);
+    QCOMPARE(tags.comment, opened.comment);
+    QVERIFY(read_text(file("saved.qsg")).contains("8-17?? {45 best 4-42}"));
+
+    // Undo keeps the notes of the moves to redo; they are saved with them.
+    cmd("undoAction")->trigger();
+    QCOMPARE(w->game().ply(), 5);
+    QCOMPARE(move_list()->note(5), QString("?!"));
+    saved("undone.qsg", tags);
+    QCOMPARE(tags.notes, opened.notes);
+
+    // The next start goes on with the game and its notes.
+    w->close();
+    w.reset();
+    open_window();
+    QCOMPARE(w->game().moves(), game.moves());
+    for (int ply = 1; ply <= 6; ++ply) QCOMPARE(move_list()->note(ply), notes[ply]);
+
+    // Another move in place of the third: the notes from there on go.
+    w->controller().go_to_ply(2);
+    const GameMove recorded = w->game().moves()[2];
+    const auto [from, to] = first_move();
+    QVERIFY(from != recorded.from || to != recorded.to());
+    move(from, to);
+    QCOMPARE(w->game().moves().size(), size_t{3});
+    QCOMPARE(move_list()->note(2), QString("?? 45"));
+    QVERIFY(move_list()->note(3).isEmpty());
+    saved("replaced.qsg", tags);
+    QCOMPARE(tags.notes, std::vector<MoveNote>(opened.notes.begin(), opened.notes.begin() + 2));
+    QCOMPARE(tags.comment, opened.comment);
+
+    // A new game has none.
+    QVERIFY(answer_replace_question([&] { cmd("newGame1v1Action")->trigger(); }));
+    QVERIFY(analysis().record_notes().empty());
+    saved("new.qsg", tags);
+    QVERIFY(tags.notes.empty() && tags.comment.empty());
+  }
+
   // A new move, Undo and a new game cancel a running analysis; the results
   // of moves no longer in the game go.
   void changesOfTheGameCancelTheAnalysis() {

@@ -345,6 +345,29 @@ class PlayersTest : public WindowFixture {
     QVERIFY(p.y() > board()->height() * 3 / 4);
     QVERIFY(std::abs(p.x() - board()->width() / 2) < board()->width() / 4);
   }
+
+  // Leaving edit mode in 3p offers the players of the game, in turn order,
+  // and the one chosen moves next, also player 6; a player not in the game
+  // is refused.
+  void editModeSideToMoveIn3p() {
+    start_game(MODE_3P);
+    cmd("editModeAction")->trigger();  // in; leaving asks
+    QStringList offered;
+    answer_dialog(
+        "sideToMoveDialog", [this] { cmd("editModeAction")->trigger(); },
+        [&offered](QDialog* d) {
+          auto* box = static_cast<QInputDialog*>(d);
+          offered = box->comboBoxItems();
+          box->setTextValue(QStringLiteral("黄方"));
+          box->accept();
+        });
+    QCOMPARE(offered, QStringList({"蓝方", "黄方", "绿方"}));
+    QCOMPARE(w->game().side_to_move(), 6);
+    w->controller().set_side_to_move(1);  // Red does not play in 3p
+    QCOMPARE(w->game().side_to_move(), 6);
+    w->controller().set_side_to_move(3);
+    QCOMPARE(w->game().side_to_move(), 3);
+  }
 };
 
 QTEST_MAIN(PlayersTest)

@@ -19,6 +19,7 @@
 #include "game/notation.h"
 #include "game/record.h"
 #include "turning_jump.h"
+#include "ui/analysis_view.h"
 #include "ui/game_texts.h"
 #include "ui/move_list_panel.h"
 #include "ui/record_commands.h"
@@ -229,6 +230,24 @@ class RecordsTest : public WindowFixture {
         << seating(MODE_2V2, {{true, 500}, {false, 100}, {false, 100}, {true, 2000}})
         << QStringList{"[Red \"电脑 (中级)\"]", "[Blue \"玩家\"]", "[Player3 \"玩家\"]",
                        "[Player4 \"电脑 (高级)\"]"};
+    // With three or more players each for itself the tags of the players
+    // of the mode, which need not be players 1 to N.
+    QTest::newRow("3p: players 2, 6 and 3")
+        << seating(MODE_3P,
+                   {{false, 100}, {false, 100}, {true, 750}, {false, 100}, {false, 100}, {true, 2000}})
+        << QStringList{"[Blue \"玩家\"]", "[Player3 \"电脑 (750 ms)\"]", "[Player6 \"电脑 (高级)\"]"};
+    QTest::newRow("4p: one person") << seating(MODE_4P,
+                                               {{true, 20}, {false, 100}, {true, 500}, {true, 10000}})
+                                    << QStringList{"[Red \"电脑 (入门)\"]", "[Blue \"玩家\"]",
+                                                   "[Player3 \"电脑 (中级)\"]", "[Player4 \"电脑 (大师)\"]"};
+    QTest::newRow("6p: people and computers mixed")
+        << seating(MODE_6P, {{true, 500}, {false, 100}, {true, 20}, {false, 100}, {true, 1500}, {false, 100}})
+        << QStringList{"[Red \"电脑 (中级)\"]",        "[Blue \"玩家\"]",
+                       "[Player3 \"电脑 (入门)\"]",    "[Player4 \"玩家\"]",
+                       "[Player5 \"电脑 (1500 ms)\"]", "[Player6 \"玩家\"]"};
+    QTest::newRow("6p: computers but player 6")
+        << seating(MODE_6P, {{true, 100}, {true, 100}, {true, 100}, {true, 100}, {true, 10000}, {false, 100}})
+        << QStringList{"[Player5 \"电脑 (大师)\"]", "[Player6 \"玩家\"]"};
   }
   void seatsSurviveTheRecord() {
     QFETCH(Seating, seating);
@@ -545,19 +564,30 @@ class RecordsTest : public WindowFixture {
     QCOMPARE(w->size(), plain);
   }
 
-  // In the 2v2 game a line holds four plies, as records number them.
+  // In the 2v2 game a line holds one ply, numbered as records number them
+  // (four plies a move); a long jump is written whole.
   void moveListNumbersGroupsOfFour() {
     open_window();
     answer_replace_question([&] { cmd("newGame2v2Action")->trigger(); });
     two_people();
     cmd("moveListAction")->trigger();
     for (int k = 0; k < 5; ++k) pass_turn(cmd("passAction"));
-    QCOMPARE(move_list()->columnCount(), 5);
-    QCOMPARE(move_list()->line(1), QStringLiteral("1. pass  pass  pass  pass"));
-    QCOMPARE(move_list()->line(2), QStringLiteral("2. pass"));
+    QCOMPARE(move_list()->columnCount(), 2);
+    QCOMPARE(move_list()->line(1), QStringLiteral("1. pass"));
+    for (int row = 2; row <= 4; ++row) QCOMPARE(move_list()->line(row), QStringLiteral("pass"));
+    QCOMPARE(move_list()->line(5), QStringLiteral("2. pass"));
     QCOMPARE(move_list()->highlighted_ply(), 5);
     click_ply(4);
     QCOMPARE(w->game().ply(), 4);
+    write_file(file("jumps.qsg"),
+               "[Mode \"2v2\"]\n[Red \"玩家\"]\n[Blue \"玩家\"]\n[Player3 \"玩家\"]\n"
+               "[Player4 \"玩家\"]\n\n1. 118-107 85-74 4-15 26-38 2. 121-118-105\n");
+    QVERIFY(w->open_game_file(file("jumps.qsg")));
+    QCOMPARE(move_list()->line(5), QStringLiteral("2. 121-118-105"));
+    const QTableWidgetItem* jump = move_list()->item(5, 1);
+    QVERIFY(move_list()->columnWidth(1) >= move_list()->iconSize().width() +
+                                               move_list()->fontMetrics().horizontalAdvance(jump->text()) +
+                                               12);
   }
 
   // Against the computer, the turn function decides after a click in the
@@ -680,6 +710,34 @@ class RecordsTest : public WindowFixture {
     const QString quote_line = shown_message.section('\n', 0, 0);
     QVERIFY2(quote_line.size() < 80, qPrintable(quote_line));
     QVERIFY(shown() == before);
+  }
+
+  // A whole record pasted (as qingshi-cli analyse prints it) opens as its
+  // file would: its mode, seats and notes; a faulty one names its line and
+  // changes nothing.
+  void pastedRecordOpens() {
+    open_window();
+    const QString record =
+        "[Red \"电脑 (初级)\"]\n[Blue \"玩家\"]\n[Player3 \"玩家\"]\n[Player4 \"Li Wei\"]\n"
+        "[Player5 \"电脑 (大师)\"]\n[Player6 \"玩家\"]\n[Rule \"far\"]\n[Mode \"6p\"]\n\n"
+        "1. 118-107 109-84?? {thrown away} 56-65 10-19 47-57 102-103 2. 121-118 111-109\n"
+        "65-74 19-32 57-67 103-104 3. 120-121\n# blue: moves 3, average loss 0.0\n";
+    QVERIFY(w->paste_position_text(record));
+    QCOMPARE(w->game().mode(), MODE_6P);
+    QCOMPARE(w->game().ply(), 13);
+    const Seating& seating = w->controller().seating();
+    const bool computers[] = {false, true, false, false, false, true, false};
+    for (int p = 1; p <= 6; ++p) QCOMPARE(seating.computer(p), computers[p]);
+    QCOMPARE(seating.seats[5].think_ms, 10000u);
+    QCOMPARE(w->analysis().record_notes().at(1).glyph, std::string("??"));
+    cmd("moveListAction")->trigger();
+    QCOMPARE(move_list()->line(2), QString("109-84 ?? thrown away"));
+
+    const Game before = w->game();
+    QVERIFY(!w->paste_position_text("[Mode \"1v1\"]\n\n1. 116-105\n2. 8-17"));
+    const QString message = take_message();
+    QVERIFY2(message.contains("第 4 行") && message.contains("回合编号 '2.'"), qPrintable(message));
+    QVERIFY(w->game() == before);
   }
 
   // The hint draws the engine's move for the person to move and plays

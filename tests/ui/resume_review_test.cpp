@@ -62,6 +62,24 @@ class ResumeReviewTest : public WindowFixture {
     QCOMPARE(panel_text(*w, SPEED_PANEL), QStringLiteral("第 3 手 / 共 4 手"));
   }
 
+  // Modes whose players are not 1 to N come back with their seats too: in
+  // 3p players 2, 6 and 3.
+  void threePlayersComeBack() {
+    open_window("SearchTimeInMs: 20\n");
+    Seating seating = default_seating(MODE_3P);
+    seating.seats[6] = {false, 100};
+    seating.seats[3] = {true, 750};
+    w->controller().new_game(seating);
+    const auto [from, to] = first_move();
+    move(from, to);  // Blue; the person at player 6 is next
+    QVERIFY(!w->computer_thinking());
+    quit_and_start_again();
+    QCOMPARE(w->game().mode(), MODE_3P);
+    QCOMPARE(w->game().ply(), 1);
+    QVERIFY(w->controller().seating() == seating);
+    QVERIFY(panel_text(*w, BEST_PANEL).isEmpty());  // no word of a damaged file
+  }
+
   // A quit while the computer thinks: the move in the making is dropped and
   // the computer thinks again at the next start.
   void quitDuringTheComputersSearch() {
