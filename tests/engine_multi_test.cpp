@@ -265,25 +265,36 @@ TEST(MultiSearch, LimitsInfoAndStop) {
   EXPECT_TRUE(is_legal_move(FAR_JUMP_RULE, start_board(MODE_6P), stopped.best.from, stopped.best.to));
 }
 
-TEST(MultiSearch, RepetitionOfTheGameScoresAsADraw) {
+TEST(MultiSearch, RepetitionOfTheGameIsAvoided) {
   // The game's history holds the position after the move the search picks
-  // at depth 1; given it, the search picks another forward move, since one
-  // back into the game's positions scores 0.
-  MultiSearch search(14);
-  const Board start = start_board(MODE_3P);
-  ASSERT_TRUE(search.set_game(start, MODE_3P, 2, false));
-  MultiLimits limits;
-  limits.max_depth = 1;
-  limits.time_ms = 0;
-  const MultiMove first = search.search(limits).best;
-  Board after = start;
-  after[first.to] = 2;
-  after[first.from] = 0;
-  std::vector<uint64_t> history = {MultiSearch::position_key(start, 2), MultiSearch::position_key(after, 6)};
-  ASSERT_TRUE(search.set_game(start, MODE_3P, 2, false, history));
-  const MultiResult r = search.search(limits);
-  EXPECT_NE(r.best, first);
-  EXPECT_TRUE(is_legal_move(FAR_JUMP_RULE, start, r.best.from, r.best.to));
+  // at depth 1; given it, the search picks another move, also when it stands
+  // far behind (player 6 nine pieces from home), where a draw would beat the
+  // score of every other move.
+  Board behind = start_board(MODE_3P);
+  int placed = 0;
+  for (int c = 1; c <= NUM_CELLS; ++c)
+    if (behind[c] == 6 && placed < 9) behind[c] = 0, ++placed;
+  for (int k = 0; k < 9; ++k) behind[start_cells[5][static_cast<size_t>(k)]] = 6;
+  const std::pair<const char*, Board> cases[] = {{"start", start_board(MODE_3P)}, {"far behind", behind}};
+  for (const auto& [name, board] : cases) {
+    MultiSearch search(14);
+    ASSERT_TRUE(search.set_game(board, MODE_3P, 2, false)) << name;
+    MultiLimits limits;
+    limits.max_depth = 1;
+    limits.time_ms = 0;
+    const MultiResult plain = search.search(limits);
+    if (std::string(name) == "far behind") ASSERT_LT(plain.score, -200) << "the case needs a losing side";
+    const MultiMove first = plain.best;
+    Board after = board;
+    after[first.to] = 2;
+    after[first.from] = 0;
+    std::vector<uint64_t> history = {MultiSearch::position_key(board, 2),
+                                     MultiSearch::position_key(after, 6)};
+    ASSERT_TRUE(search.set_game(board, MODE_3P, 2, false, history));
+    const MultiResult r = search.search(limits);
+    EXPECT_NE(r.best, first) << name;
+    EXPECT_TRUE(is_legal_move(FAR_JUMP_RULE, board, r.best.from, r.best.to)) << name;
+  }
 }
 
 // ---- Through the engine facade ----------------------------------------------

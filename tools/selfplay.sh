@@ -2,13 +2,12 @@
 # Self-play loop check: qingshi-cli engine against itself at depths 3, 4 and 5
 # and at 20 ms a move, under the far-jump and the near-jump rule, from random
 # openings; then the 3p game (three engines, BRS) and the 6p game (two
-# engines over the six seats) at small depths, under both rules (6p near-jump
-# at depth 1 only). It passes
+# engines over the six seats) at small depths, under both rules. It passes
 # when no game ends by threefold repetition or at the move cap (a loop) and
 # every move was legal (no forfeit of any kind).
 #
 #   bash tools/selfplay.sh [GAMES]     GAMES in all (default 500), spread evenly
-#                                      over the 15 settings, at least 2 each
+#                                      over the 16 settings, at least 2 each
 #
 # QINGSHI_CLI names the qingshi-cli to use (default build/release/src/cli/qingshi-cli);
 # QINGSHI_SELFPLAY_SEED varies the openings (default 1); QINGSHI_SELFPLAY_JOBS sets
@@ -36,12 +35,13 @@ cli=$(cd "$(dirname "$cli")" && pwd)/$(basename "$cli")
 [[ -n $records ]] && mkdir -p "$records"
 
 settings=("--depth 3" "--depth 4" "--depth 5" "--movetime 20")
-# The 3p and 6p settings: mode, engines, rule, limit. (6p under the near-jump
-# rule at depth 2 wanders to the move cap in some games: left out until the
-# search avoids it.)
+# The 3p and 6p settings: mode, engines, rule, limit. (Under the near-jump
+# rule six players searching two plies, their own move and the best reply,
+# jam the centre: each waits for the others. The timed search deepens to odd
+# depths only, so 6p near-jump plays at depths 1 and 3 here.)
 multi_settings=("3p 3 far --depth 3" "3p 3 far --depth 2" "6p 2 far --depth 2" "6p 2 far --depth 1"
-  "3p 3 near --depth 3" "3p 3 near --depth 2" "6p 2 near --depth 1")
-per=$(((games + 14) / 15))
+  "3p 3 near --depth 3" "3p 3 near --depth 2" "6p 2 near --depth 3" "6p 2 near --depth 1")
+per=$(((games + 15) / 16))
 per=$(((per + 1) / 2 * 2))  # each opening twice, sides swapped
 ((per < 2)) && per=2
 

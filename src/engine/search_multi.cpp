@@ -15,6 +15,11 @@ constexpr int TT_NONE = 10000;                      // the table's "no bound"
 constexpr int TT_MOVE_ORDER = 30000;
 // Above this a score is a finished game (MULTI_WIN_SCORE less the plies).
 constexpr int WIN_MARK = MULTI_WIN_SCORE - 1000;
+// A root move back to a position of the game. With several players most of
+// them stand behind the leader, so a draw by repetition looks good to each
+// of them and the game can circle for ever; the root avoids any repetition
+// while it has another move short of a lost game.
+constexpr int MULTI_REPEAT_PENALTY = 3000;
 
 // Keys of the multi-player positions: a cell holding player 1..6, the player
 // to move, the opponents' turn of Best-Reply Search (side[7 + root player]),
@@ -497,7 +502,7 @@ bool MultiSearch::search_root(int depth, MoveRec* moves, int n, MultiMove& best,
     if (winner != 0) {
       score = winner == root_ ? MULTI_WIN_SCORE - 1 : -(MULTI_WIN_SCORE - 1);
     } else if (std::binary_search(history_.begin(), history_.end(), key_ ^ keys().side[next])) {
-      score = 0;  // back to a position of the game
+      score = -MULTI_REPEAT_PENALTY;  // back to a position of the game
     } else {
       switch (algorithm_) {
         case MultiAlgorithm::BestReply:
