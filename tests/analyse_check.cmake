@@ -2,7 +2,8 @@
 # exit status 0; the moves marked are exactly those of MARKED (regular
 # expressions of "MOVE?" or "MOVE??" with the comment, one per marked move;
 # "*": any);
-# a summary line "# NAME: moves N, ..." for each name of PLAYERS, and no
+# a summary line "# NAME: moves N, ..." (N at least 1: each player has a
+# move analysed) for each name of PLAYERS, and no
 # others; and the output read back by `qingshi-cli game` gives the same
 # line as the record analysed.
 execute_process(COMMAND ${CLI} analyse ${ARGS} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -44,7 +45,7 @@ if(NOT summary_count EQUAL player_count)
   message(FATAL_ERROR "summary lines: '${summaries}', expected one for each of '${PLAYERS}'\n${out}")
 endif()
 foreach(name ${PLAYERS})
-  if(NOT out MATCHES "\n# ${name}: moves [0-9]+, average loss [0-9]+\\.[0-9], mistakes [0-9]+, blunders [0-9]+, accuracy [0-9]+\\.[0-9]%\n")
+  if(NOT out MATCHES "\n# ${name}: moves [1-9][0-9]*, average loss [0-9]+\\.[0-9], mistakes [0-9]+, blunders [0-9]+, accuracy [0-9]+\\.[0-9]%\n")
     message(FATAL_ERROR "no summary line for ${name}\n${out}")
   endif()
 endforeach()

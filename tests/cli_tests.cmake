@@ -203,6 +203,8 @@ endfunction()
 qingshi_analyse_test(planted_blunder "7\\. 69-114\\?\\? {[0-9]+ best 69-51-10-3}" "blue;red"
                      --depth 5 --movetime 600000 ${RECORDS}/planted_blunder.qsg)
 qingshi_analyse_test(two_vs_two "*" "blue;orange;red;green" --depth 3 --movetime 600000 ${RECORDS}/two_vs_two.qsg)
+qingshi_analyse_test(three_players "*" "blue;yellow;green" --depth 3 --movetime 600000 ${RECORDS}/three_players.qsg)
+qingshi_analyse_test(six_players "*" "blue;orange;yellow;red;green;purple" --depth 1 --movetime 600000 ${RECORDS}/six_players.qsg)
 qingshi_analyse_test(empty_game "" "" --movetime 20 ${RECORDS}/empty_game.qsg)
 qingshi_analyse_test(timed "*" "blue;red" --movetime 20 --threads 2 ${RECORDS}/example.qsg)
 qingshi_cli_test(analyse_summary_numbers
