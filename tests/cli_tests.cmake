@@ -42,7 +42,7 @@ qingshi_cli_error_test(unknown_command "unknown command" frobnicate)
 # why in its commit message ("Bench: N").
 # The 1v1 part stays pinned: the 2v2 positions added to the bench changed only
 # the total. The 3p and 6p positions have a line of their own.
-qingshi_cli_test(bench_signature "1v1 nodes searched: 106163115\nNodes searched: 132579983\n3p and 6p nodes searched: 2734060\n" bench)
+qingshi_cli_test(bench_signature "1v1 nodes searched: 106163115\nNodes searched: 132579983\n3p and 6p nodes searched: 2703709\n" bench)
 set_tests_properties(cli.bench_signature PROPERTIES TIMEOUT 1200)
 qingshi_cli_test(search_start_depth9 "^bestmove 8 17 score 85 depth 9 nodes 212259 time [0-9]+\n$"
                  search start 1 --depth 9 --time 600000)

@@ -20,6 +20,12 @@ constexpr int WIN_MARK = MULTI_WIN_SCORE - 1000;
 // of them and the game can circle for ever; the root avoids any repetition
 // while it has another move short of a lost game.
 constexpr int MULTI_REPEAT_PENALTY = 3000;
+// The best opponent's progress counts this many hundredths against one's
+// own. At full weight every player of a crowded centre under the near-jump
+// rule waits for the others to move first (an advance opens jumps for
+// them), and the game jams; at 85 they move on, as strong as before
+// against greedy players.
+constexpr int OTHERS_WEIGHT = 85;
 
 // Keys of the multi-player positions: a cell holding player 1..6, the player
 // to move, the opponents' turn of Best-Reply Search (side[7 + root player]),
@@ -281,7 +287,7 @@ int MultiSearch::evaluate_for(int p) const {
   int best_other = -1000000;
   for (int i = 0; i < player_count_; ++i)
     if (players_[i] != p) best_other = std::max(best_other, value_of(players_[i]));
-  return value_of(p) - best_other;
+  return value_of(p) - best_other * OTHERS_WEIGHT / 100;
 }
 
 void MultiSearch::evaluate_all(Scores& out) const {
@@ -292,7 +298,7 @@ void MultiSearch::evaluate_all(Scores& out) const {
     int best_other = -1000000;
     for (int j = 0; j < player_count_; ++j)
       if (j != i) best_other = std::max(best_other, value[players_[j]]);
-    out[p] = value[p] - best_other;
+    out[p] = value[p] - best_other * OTHERS_WEIGHT / 100;
   }
 }
 

@@ -133,7 +133,7 @@ class MultiSearch {
   }
 
   int value_of(int p) const;      // progress and last pieces
-  int evaluate_for(int p) const;  // own value less the best opponent's
+  int evaluate_for(int p) const;  // own value less most of the best opponent's
   void evaluate_all(Scores& out) const;
 
   bool repeated(uint64_t key, int ply) const;
