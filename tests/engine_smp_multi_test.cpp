@@ -250,7 +250,7 @@ TEST(MultiSmp, WhatFollowsASearchFindsTheHelpersEnded) {
           engine->set_hash_mb(1);
           break;
         case ALGORITHM:
-          engine->set_multi_algorithm(MultiAlgorithm::Paranoid);
+          engine->set_multi_algorithm(MultiAlgorithm::MaxN);
           break;
         case FEWER_THREADS:
           engine->set_threads(1);
@@ -273,6 +273,13 @@ TEST(MultiSmp, WhatFollowsASearchFindsTheHelpersEnded) {
     if (next == DESTROY) continue;
     EXPECT_EQ(r.depth, 3) << next;
     EXPECT_TRUE(is_legal_move(FAR_JUMP_RULE, b, r.best.from, r.best.to)) << next;
+    // Max^n searches alone (the table spares it nothing), and the helpers'
+    // nodes of the search before are not counted again.
+    if (next == ALGORITHM || next == FEWER_THREADS) {
+      EXPECT_EQ(r.total_nodes, r.nodes) << next;
+    } else {
+      EXPECT_GE(r.total_nodes, r.nodes) << next;
+    }
   }
 }
 

@@ -74,9 +74,11 @@ class MultiSearch {
 
   // Search threads: 1 (the default) searches alone; n > 1 adds n - 1
   // helpers that search the same position on threads of their own, sharing
-  // the table and starting the root moves elsewhere in the order. The
-  // calling thread's result is the answer; the helpers end with it, before
-  // search() returns. Clamped to 1..MAX_THREADS.
+  // the table, odd ones an iteration ahead, even ones starting the root
+  // moves elsewhere in the order. Max^n, which the table cannot spare a
+  // node, searches alone. The calling thread's result is the answer; the
+  // helpers end with it, before search() returns. Clamped to
+  // 1..MAX_THREADS.
   static constexpr int MAX_THREADS = 64;
   void set_threads(int n);
   int threads() const { return 1 + static_cast<int>(helpers_.size()); }
@@ -124,9 +126,9 @@ class MultiSearch {
   MultiSearch(const MultiSearch& main, int index, HelperTag);
   // Copies the position and the method of this search into helper `h`.
   void prepare_helper(MultiSearch& h) const;
-  // Starts the helpers on the position; tells them to stop and waits for
-  // them.
-  void start_helpers(const MultiLimits& limits);
+  // Starts the helpers on the position (none for max^n; false then); tells
+  // them to stop and waits for them.
+  bool start_helpers(const MultiLimits& limits);
   void stop_helpers();
   struct MoveRec {
     int8_t from;
