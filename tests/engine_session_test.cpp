@@ -373,28 +373,31 @@ TEST(EngineSession, EndOfInputEndsASearch) {
 
 TEST(EngineSession, EveryModeAndSearchGivesALegalMove) {
   EngineSession s;
-  for (int mode : {MODE_3P, MODE_4P, MODE_6P, MODE_2V2, MODE_1V1})
-    for (const char* search : {"brs", "paranoid", "maxn"}) {
-      const std::string what = std::string(mode_name(mode)) + " " + search;
-      s.send(std::string("setoption name Mode value ") + mode_name(mode));
-      s.send(std::string("setoption name Search value ") + search);
-      // The start of the mode, then one turn of the first player.
-      Game game;
-      game.new_game(mode);
-      const std::string first = move_text(game.legal_moves().back());
-      std::string error;
-      ASSERT_TRUE(play_paths(game, {first}, error)) << error;
-      s.send("position startpos moves " + first);
-      s.send("go depth 2");
-      const std::vector<std::string> lines = s.until("bestmove");
-      ASSERT_GE(lines.size(), 2u) << what;
-      EXPECT_TRUE(starts_with(lines[lines.size() - 2], "info nodes ")) << what;
-      expect_legal_bestmove(lines.back(), game);
-      // The same position as cells with the side to move.
-      s.send("position cells " + board_text(game.board()) + " side " + std::to_string(game.side_to_move()));
-      s.send("go nodes 2000");
-      expect_legal_bestmove(s.next_answer(), game);
-    }
+  for (int threads : {1, 2})
+    for (int mode : {MODE_3P, MODE_4P, MODE_6P, MODE_2V2, MODE_1V1})
+      for (const char* search : {"brs", "paranoid", "maxn"}) {
+        const std::string what =
+            std::string(mode_name(mode)) + " " + search + " " + std::to_string(threads) + " threads";
+        s.send("setoption name Threads value " + std::to_string(threads));
+        s.send(std::string("setoption name Mode value ") + mode_name(mode));
+        s.send(std::string("setoption name Search value ") + search);
+        // The start of the mode, then one turn of the first player.
+        Game game;
+        game.new_game(mode);
+        const std::string first = move_text(game.legal_moves().back());
+        std::string error;
+        ASSERT_TRUE(play_paths(game, {first}, error)) << error;
+        s.send("position startpos moves " + first);
+        s.send("go depth 2");
+        const std::vector<std::string> lines = s.until("bestmove");
+        ASSERT_GE(lines.size(), 2u) << what;
+        EXPECT_TRUE(starts_with(lines[lines.size() - 2], "info nodes ")) << what;
+        expect_legal_bestmove(lines.back(), game);
+        // The same position as cells with the side to move.
+        s.send("position cells " + board_text(game.board()) + " side " + std::to_string(game.side_to_move()));
+        s.send("go nodes 2000");
+        expect_legal_bestmove(s.next_answer(), game);
+      }
 }
 
 TEST(EngineSession, MultiPlayerWinScoreInfiniteStopAndTheEnd) {

@@ -230,7 +230,7 @@ int run_bench(const Args& args) {
   if (movetime >= 0)
     return run_overrun(engine, chosen, game_history, static_cast<uint32_t>(movetime), static_cast<int>(moves),
                        static_cast<int>(threads));
-  uint64_t total_nodes = 0, all_threads_nodes = 0, one_v_one_nodes = 0, multi_nodes = 0;
+  uint64_t total_nodes = 0, all_threads_nodes = 0, one_v_one_nodes = 0, multi_nodes = 0, multi_all_threads = 0;
   double multi_seconds = 0;
   double search_seconds = 0;
   const auto bench_started = std::chrono::steady_clock::now();
@@ -250,6 +250,7 @@ int run_bench(const Args& args) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (multi) {
       multi_nodes += r.nodes;
+      multi_all_threads += r.total_nodes;
       multi_seconds += seconds;
     } else {
       search_seconds += seconds;
@@ -261,22 +262,26 @@ int run_bench(const Args& args) {
     std::printf("position %2d (%s%s, side %d, depth %d): bestmove %d %d score %d nodes %llu time %.0f ms", index,
                 kind.c_str(), bp.near_jump ? "near" : "far", bp.side, limits.max_depth, r.best.from, r.best.to,
                 r.score, static_cast<unsigned long long>(r.nodes), seconds * 1000);
-    if (multi) std::printf(" nps %.0f", seconds > 0 ? r.nodes / seconds : 0.0);
+    if (multi) std::printf(" nps %.0f", seconds > 0 ? r.total_nodes / seconds : 0.0);
     std::printf("\n");
   }
   std::printf("\n1v1 nodes searched: %llu\n", static_cast<unsigned long long>(one_v_one_nodes));
   std::printf("Nodes searched: %llu\n", static_cast<unsigned long long>(total_nodes));
   std::printf("3p and 6p nodes searched: %llu\n", static_cast<unsigned long long>(multi_nodes));
-  if (threads > 1)
+  if (threads > 1) {
     std::printf("Nodes searched by all %lld threads: %llu\n", threads,
                 static_cast<unsigned long long>(all_threads_nodes));
+    std::printf("3p and 6p nodes searched by all %lld threads: %llu\n", threads,
+                static_cast<unsigned long long>(multi_all_threads));
+  }
   // Over the whole run, table clears included; the 3p and 6p searches apart.
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - bench_started).count() - multi_seconds;
   std::printf("Search time: %.0f ms\n", search_seconds * 1000);
   std::printf("Nodes/second: %.0f\n", seconds > 0 ? all_threads_nodes / seconds : 0.0);
   if (multi_nodes > 0)
-    std::printf("3p and 6p nodes/second: %.0f (one thread)\n", multi_seconds > 0 ? multi_nodes / multi_seconds : 0.0);
+    std::printf("3p and 6p nodes/second: %.0f (%lld thread%s)\n",
+                multi_seconds > 0 ? multi_all_threads / multi_seconds : 0.0, threads, threads == 1 ? "" : "s");
   return 0;
 }
 

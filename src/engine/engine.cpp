@@ -8,6 +8,7 @@
 namespace qingshi {
 
 static_assert(Engine::MAX_THREADS == Searcher::MAX_THREADS);
+static_assert(Engine::MAX_THREADS == MultiSearch::MAX_THREADS);
 
 namespace {
 
@@ -67,6 +68,7 @@ MultiSearch& Engine::multi() {
                                   : TranspositionTable::DEFAULT_INDEX_BITS;
     multi_ = std::make_unique<MultiSearch>(bits);
     multi_->set_algorithm(multi_algorithm_);
+    multi_->set_threads(threads_);
     if (stop_requested_.load(std::memory_order_relaxed)) multi_->stop();
   }
   return *multi_;
@@ -182,7 +184,7 @@ SearchResult Engine::go_multi(const SearchLimits& limits, const SearchCallbacks&
   out.score = shared_score(r.score);
   out.depth = r.depth > 0 ? r.depth : -1;
   out.nodes = r.nodes;
-  out.total_nodes = r.nodes;
+  out.total_nodes = r.total_nodes;
   out.time_ms = r.elapsed_ms;
   if (out.best.from != 0) out.pv.push_back(out.best);
   return out;
@@ -211,7 +213,9 @@ void Engine::ponderhit(uint32_t time_ms) {
 }
 
 void Engine::set_threads(int n) {
-  searcher_->set_threads(n);
+  threads_ = std::clamp(n, 1, MAX_THREADS);
+  searcher_->set_threads(threads_);
+  if (multi_) multi_->set_threads(threads_);
 }
 
 void Engine::set_hash_mb(int mb) {

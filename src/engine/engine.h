@@ -99,7 +99,7 @@ class Engine {
   // Searches the game set last within `limits` and returns the best move
   // found; see SearchResult. Whenever the side to move has a legal move, the
   // result has one: the first iteration runs to its end whatever the limits.
-  // Runs on the caller's thread. In 3p, 4p and 6p: one thread; pondering
+  // Runs on the caller's thread. In 3p, 4p and 6p: pondering
   // searches the position itself (no predicted move) until stop() or
   // ponderhit(); the reports are the completed iterations (pv: the move);
   // a finished game is worth WIN_SCORE less the plies to it.
@@ -116,8 +116,9 @@ class Engine {
   // from any thread, and kept like a stop when it comes before go().
   void ponderhit(uint32_t time_ms);
 
-  // Search threads: 1 (the default) searches alone; n > 1 adds n - 1 helpers
-  // sharing the table (lazy SMP). Clamped to 1..MAX_THREADS.
+  // Search threads, in every mode: 1 (the default) searches alone; n > 1
+  // adds n - 1 helpers sharing the table (lazy SMP). Clamped to
+  // 1..MAX_THREADS.
   void set_threads(int n);
   // Sizes the table to the largest power of two of entries that fits in
   // `mb` MiB, and clears it.
@@ -149,6 +150,7 @@ class Engine {
   std::unique_ptr<MultiSearch> multi_;  // the 3p, 4p and 6p search, made on first use
   MultiAlgorithm multi_algorithm_ = MultiAlgorithm::BestReply;
   int hash_mb_ = 0;  // 0: the default table size
+  int threads_ = 1;
   std::atomic<bool> stop_requested_{false};
   EngineGame game_;
   int skill_ = MAX_SKILL;

@@ -111,17 +111,80 @@ bool parse_multi_algorithm(std::string_view name, MultiAlgorithm& out) {
 }
 
 MultiSearch::MultiSearch(int tt_index_bits)
-    : tt_(tt_index_bits),
+    : table_(std::make_shared<TranspositionTable>(tt_index_bits)),
+      tt_(table_.get()),
       move_stack_(new MoveRec[static_cast<size_t>(MULTI_MAX_DEPTH + 2) * MAX_NODE_MOVES]) {
   keys();
 }
 
-MultiSearch::~MultiSearch() = default;
+MultiSearch::MultiSearch(const MultiSearch& main, int index, HelperTag)
+    : table_(main.table_),
+      tt_(table_.get()),
+      helper_index_(index),
+      move_stack_(new MoveRec[static_cast<size_t>(MULTI_MAX_DEPTH + 2) * MAX_NODE_MOVES]) {}
+
+MultiSearch::~MultiSearch() {
+  stop_helpers();
+}
+
+void MultiSearch::set_threads(int n) {
+  n = std::clamp(n, 1, MAX_THREADS);
+  while (threads() > n) helpers_.pop_back();
+  while (threads() < n)
+    helpers_.push_back(std::unique_ptr<MultiSearch>(new MultiSearch(*this, threads(), HelperTag{})));
+}
+
+void MultiSearch::prepare_helper(MultiSearch& h) const {
+  h.algorithm_ = algorithm_;
+  h.board_ = board_;
+  h.mode_ = mode_;
+  h.root_ = root_;
+  h.near_jump_ = near_jump_;
+  std::copy(std::begin(players_), std::end(players_), h.players_);
+  h.player_count_ = player_count_;
+  std::copy(std::begin(next_), std::end(next_), h.next_);
+  std::copy(std::begin(opposite_in_game_), std::end(opposite_in_game_), h.opposite_in_game_);
+  std::copy(std::begin(target_zone_), std::end(target_zone_), h.target_zone_);
+  std::copy(&pieces_[0][0], &pieces_[0][0] + 7 * 10, &h.pieces_[0][0]);
+  std::copy(std::begin(sum_), std::end(sum_), h.sum_);
+  std::copy(std::begin(in_target_), std::end(in_target_), h.in_target_);
+  std::copy(std::begin(at_home_), std::end(at_home_), h.at_home_);
+  std::copy(std::begin(zone_fill_), std::end(zone_fill_), h.zone_fill_);
+  h.key_ = key_;
+  h.salt_ = salt_;
+  h.progress_ = progress_;
+  h.in_target_cell_ = in_target_cell_;
+  h.history_ = history_;
+  h.clear_stop();
+}
+
+bool MultiSearch::start_helpers(const MultiLimits& limits) {
+  // Max^n cuts nothing but wins, so the table saves it no node: helpers
+  // would only take time from the main search.
+  if (helpers_.empty() || algorithm_ == MultiAlgorithm::MaxN) return false;
+  MultiLimits helper_limits = limits;
+  helper_limits.time_ms = 0;  // the main search ends them
+  helper_limits.max_nodes = 0;
+  helper_threads_.reserve(helpers_.size());
+  for (auto& h : helpers_) {
+    prepare_helper(*h);
+    MultiSearch* helper = h.get();
+    helper_threads_.emplace_back([helper, helper_limits] { helper->search(helper_limits); });
+  }
+  return true;
+}
+
+void MultiSearch::stop_helpers() {
+  if (helper_threads_.empty()) return;
+  for (auto& h : helpers_) h->stop();
+  for (std::thread& t : helper_threads_) t.join();
+  helper_threads_.clear();
+}
 
 void MultiSearch::set_algorithm(MultiAlgorithm a) {
   if (a == algorithm_) return;
   algorithm_ = a;
-  tt_.clear();
+  tt_->clear();
 }
 
 uint64_t MultiSearch::position_key(const Board& board, int side) {
@@ -190,7 +253,7 @@ bool MultiSearch::set_game(const Board& board, int mode, int side, bool near_jum
   salt_ = keys().root[side];
   history_ = std::move(history);
   std::sort(history_.begin(), history_.end());
-  if (rule_changed) tt_.clear();
+  if (rule_changed) tt_->clear();
   return true;
 }
 
@@ -211,7 +274,7 @@ int MultiSearch::generate(int player, MoveRec* out) const {
 
 void MultiSearch::mark_table_move(MoveRec* moves, int n, uint64_t key) const {
   TTEntry e;
-  if (tt_.probe(static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key), e) && e.from != 0)
+  if (tt_->probe(static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key), e) && e.from != 0)
     for (int i = 0; i < n; ++i)
       if (moves[i].from == e.from && moves[i].to == e.to) {
         moves[i].order = TT_MOVE_ORDER;
@@ -338,7 +401,7 @@ int MultiSearch::brs(int depth, int alpha, int beta, bool root_to_move, int ply)
   const uint64_t tkey = key ^ salt_;
   const uint32_t ka = static_cast<uint32_t>(tkey >> 32), kb = static_cast<uint32_t>(tkey);
   TTEntry e;
-  if (tt_.probe(ka, kb, e) && e.depth >= depth) {
+  if (tt_->probe(ka, kb, e) && e.depth >= depth) {
     const int lower = e.lower == -TT_NONE ? -TT_NONE : from_table(e.lower, ply);
     const int upper = e.upper == TT_NONE ? TT_NONE : from_table(e.upper, ply);
     if (lower >= beta) return lower;
@@ -384,7 +447,7 @@ int MultiSearch::brs(int depth, int alpha, int beta, bool root_to_move, int ply)
   const int stored = to_table(best, ply);
   const int lower = best > alpha0 ? stored : -TT_NONE;
   const int upper = best < beta0 ? stored : TT_NONE;
-  tt_.store(ka, kb, depth, best_move.from, best_move.to, lower, upper);
+  tt_->store(ka, kb, depth, best_move.from, best_move.to, lower, upper);
   return best;
 }
 
@@ -401,7 +464,7 @@ int MultiSearch::paranoid(int depth, int alpha, int beta, int side, int ply) {
   const uint64_t tkey = key ^ salt_;
   const uint32_t ka = static_cast<uint32_t>(tkey >> 32), kb = static_cast<uint32_t>(tkey);
   TTEntry e;
-  if (tt_.probe(ka, kb, e) && e.depth >= depth) {
+  if (tt_->probe(ka, kb, e) && e.depth >= depth) {
     const int lower = e.lower == -TT_NONE ? -TT_NONE : from_table(e.lower, ply);
     const int upper = e.upper == TT_NONE ? TT_NONE : from_table(e.upper, ply);
     if (lower >= beta) return lower;
@@ -442,7 +505,7 @@ int MultiSearch::paranoid(int depth, int alpha, int beta, int side, int ply) {
   const int stored = to_table(best, ply);
   const int lower = best > alpha0 ? stored : -TT_NONE;
   const int upper = best < beta0 ? stored : TT_NONE;
-  tt_.store(ka, kb, depth, best_move.from, best_move.to, lower, upper);
+  tt_->store(ka, kb, depth, best_move.from, best_move.to, lower, upper);
   return best;
 }
 
@@ -490,8 +553,8 @@ void MultiSearch::maxn(int depth, int side, int ply, Scores& out) {
   }
   // Only the move, for the order of the next iteration: max^n has no bounds.
   const uint64_t tkey = key ^ salt_;
-  tt_.store(static_cast<uint32_t>(tkey >> 32), static_cast<uint32_t>(tkey), depth, best_move.from,
-            best_move.to, -TT_NONE, TT_NONE);
+  tt_->store(static_cast<uint32_t>(tkey >> 32), static_cast<uint32_t>(tkey), depth, best_move.from,
+             best_move.to, -TT_NONE, TT_NONE);
 }
 
 // ---- Root --------------------------------------------------------------------
@@ -539,6 +602,17 @@ bool MultiSearch::search_root(int depth, MoveRec* moves, int n, MultiMove& best,
   return any;
 }
 
+void MultiSearch::order_root(MoveRec* moves, int n) const {
+  std::sort(moves, moves + n, [](const MoveRec& a, const MoveRec& b) { return a.order > b.order; });
+  // Even helper k starts the moves after the best 3k tenths of the way
+  // along, so that it fills the table for the moves the main search comes
+  // to later. (Odd helpers search one iteration ahead instead.)
+  if (helper_index_ != 0 && helper_index_ % 2 == 0 && n > 2) {
+    const int shift = static_cast<int>(int64_t{3} * helper_index_ * (n - 1) / 10 % (n - 1));
+    std::rotate(moves + 1, moves + 1 + shift, moves + n);
+  }
+}
+
 MultiResult MultiSearch::search(const MultiLimits& limits) {
   aborted_ = false;
   nodes_ = 0;
@@ -559,17 +633,22 @@ MultiResult MultiSearch::search(const MultiLimits& limits) {
                          moves);
   if (n == 0) return result;  // a pass, or none of the moves asked is legal
   path_[0] = key_ ^ keys().side[root_];
-  std::sort(moves, moves + n, [](const MoveRec& a, const MoveRec& b) { return a.order > b.order; });
+  order_root(moves, n);
   result.best = MultiMove{moves[0].from, moves[0].to};
+  const bool helped = start_helpers(limits);
 
   // Best-Reply Search deepens two plies at a time, so every iteration ends on a
   // move of the root player: an iteration that ends on the opponents' reply
   // judges each root move by the worst the others can do to it next and
   // plays far more timidly (against greedy players in 3p: 77% of the games
   // won at depth 4, 97% at depth 3).
-  // A depth limit is searched as asked.
+  // A depth limit is searched as asked. Odd helpers start one iteration
+  // ahead of the main search: their results wait in the table when it gets
+  // there (on the bench's BRS and paranoid positions to depth 13 less 5 to 8,
+  // two threads: the main search needed about 40% fewer nodes to reach the
+  // depth; with the root moves started elsewhere instead, about 28%).
   const int step = algorithm_ == MultiAlgorithm::BestReply ? 2 : 1;
-  for (int depth = 1; depth <= max_depth;
+  for (int depth = helper_index_ % 2 == 1 ? 1 + step : 1; depth <= max_depth;
        depth = depth < max_depth ? std::min(depth + step, max_depth) : depth + 1) {
     MultiMove best;
     int score = 0;
@@ -584,11 +663,15 @@ MultiResult MultiSearch::search(const MultiLimits& limits) {
     result.elapsed_ms = now_ms() - start_ms_;
     if (info_) info_(result);
     // The scores of this depth order the next one, best first.
-    std::sort(moves, moves + n, [](const MoveRec& a, const MoveRec& b) { return a.order > b.order; });
+    order_root(moves, n);
     if (score > WIN_MARK || score < -WIN_MARK) break;
     if (time_ms_ != 0 && (now_ms() - start_ms_) * 2 >= time_ms_) break;
   }
+  stop_helpers();
   result.nodes = nodes_;
+  result.total_nodes = nodes_;
+  if (helped)
+    for (const auto& h : helpers_) result.total_nodes += h->nodes_;
   result.elapsed_ms = now_ms() - start_ms_;
   return result;
 }

@@ -8,7 +8,9 @@
 // max^n (every player maximises its own score) are there to be measured
 // against it. Iterative deepening under a time, node and depth limit, a
 // transposition table, repetition avoidance from the game's history. One
-// object searches on one thread; stop() may be called from any thread.
+// object searches on the calling thread, with set_threads(n) n - 1 helper
+// threads beside it sharing its table (lazy SMP); stop() and ponderhit()
+// may be called from any thread.
 #pragma once
 
 #include <array>
@@ -17,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "board/cells.h"
@@ -53,10 +56,11 @@ struct MultiLimits {
 
 // What search() found, and what the info callback hears after each depth.
 struct MultiResult {
-  MultiMove best;  // a legal move of the side to move, or a pass when it has none
-  int score = 0;   // from the side to move's view
-  int depth = 0;   // deepest completed iteration (0: none completed)
-  uint64_t nodes = 0;
+  MultiMove best;            // a legal move of the side to move, or a pass when it has none
+  int score = 0;             // from the side to move's view
+  int depth = 0;             // deepest completed iteration (0: none completed)
+  uint64_t nodes = 0;        // of the searching thread
+  uint64_t total_nodes = 0;  // of all threads (search()'s result only)
   uint32_t elapsed_ms = 0;
 };
 
@@ -67,6 +71,17 @@ class MultiSearch {
   ~MultiSearch();
   MultiSearch(const MultiSearch&) = delete;
   MultiSearch& operator=(const MultiSearch&) = delete;
+
+  // Search threads: 1 (the default) searches alone; n > 1 adds n - 1
+  // helpers that search the same position on threads of their own, sharing
+  // the table, odd ones an iteration ahead, even ones starting the root
+  // moves elsewhere in the order. Max^n, which the table cannot spare a
+  // node, searches alone. The calling thread's result is the answer; the
+  // helpers end with it, before search() returns. Clamped to
+  // 1..MAX_THREADS.
+  static constexpr int MAX_THREADS = 64;
+  void set_threads(int n);
+  int threads() const { return 1 + static_cast<int>(helpers_.size()); }
 
   // The method; a change clears the table.
   void set_algorithm(MultiAlgorithm a);
@@ -103,9 +118,18 @@ class MultiSearch {
   // Called after every completed depth, on the searching thread.
   void set_info_callback(std::function<void(const MultiResult&)> callback) { info_ = std::move(callback); }
 
-  void clear_table() { tt_.clear(); }
+  void clear_table() { tt_->clear(); }
 
  private:
+  struct HelperTag {};
+  // Helper `index` of `main`: shares its table, owns everything else.
+  MultiSearch(const MultiSearch& main, int index, HelperTag);
+  // Copies the position and the method of this search into helper `h`.
+  void prepare_helper(MultiSearch& h) const;
+  // Starts the helpers on the position (none for max^n; false then); tells
+  // them to stop and waits for them.
+  bool start_helpers(const MultiLimits& limits);
+  void stop_helpers();
   struct MoveRec {
     int8_t from;
     int8_t to;
@@ -145,9 +169,15 @@ class MultiSearch {
   // One iteration at the root; false when stopped before the first move was
   // searched.
   bool search_root(int depth, MoveRec* moves, int n, MultiMove& best, int& best_score);
+  // Best first; a helper then takes the rest from another place.
+  void order_root(MoveRec* moves, int n) const;
 
   MultiAlgorithm algorithm_ = MultiAlgorithm::BestReply;
-  TranspositionTable tt_;
+  std::shared_ptr<TranspositionTable> table_;  // shared with the helpers
+  TranspositionTable* tt_;                     // table_.get(), for the search
+  std::vector<std::unique_ptr<MultiSearch>> helpers_;
+  std::vector<std::thread> helper_threads_;
+  int helper_index_ = 0;  // 0: the main search; k >= 1: helper k
 
   Board board_{};
   int mode_ = MODE_3P;
