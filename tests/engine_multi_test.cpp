@@ -243,7 +243,9 @@ TEST(MultiSearch, RepetitionOfTheGameIsAvoided) {
     limits.max_depth = 1;
     limits.time_ms = 0;
     const MultiResult plain = search.search(limits);
-    if (std::string(name) == "far behind") ASSERT_LT(plain.score, -200) << "the case needs a losing side";
+    if (std::string(name) == "far behind") {
+      ASSERT_LT(plain.score, -200) << "the case needs a losing side";
+    }
     const MultiMove first = plain.best;
     Board after = board;
     after[first.to] = 2;
