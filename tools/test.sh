@@ -35,7 +35,9 @@ tools/fuzz.sh 30
 # canaries that must be reported (tests/tsan/).
 echo "== tsan (window, engine threads, race canaries)"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQINGSHI_TSAN=ON -DQINGSHI_BENCH=OFF >/dev/null
+# (resume_review_test saves through the file dialog, whose QFileInfoGatherer
+# thread hands its results over inside Qt, out of the sanitizer's sight.)
 tsan_ui_tests="board_view_test game_controller_test main_window_test computer_player_test records_test desktop_test language_test
-  players_test resume_review_test feedback_test analysis_ui_test analysis_window_test"
+  players_test feedback_test analysis_ui_test analysis_window_test"
 cmake --build build/tsan --target $tsan_ui_tests engine_smp_tests race_canary -- -j"$jobs"
 ctest --test-dir build/tsan --output-on-failure -R "^(ui\.($(echo $tsan_ui_tests | tr ' ' '|'))|engine_smp\.|tsan\.)"
