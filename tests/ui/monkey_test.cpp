@@ -139,14 +139,14 @@ int target_tip(int player) {
 }
 
 QString board_problem(const Board& b, int mode) {
-  int count[5] = {0, 0, 0, 0, 0};
+  int count[7] = {};
   for (int c = 0; c < TABLE_SIZE; ++c) {
-    if (b[c] < 0 || b[c] > 4) return QString("cell %1 holds %2").arg(c).arg(int(b[c]));
+    if (b[c] < 0 || b[c] > 6) return QString("cell %1 holds %2").arg(c).arg(int(b[c]));
     if (b[c] != 0 && (c < 1 || c > NUM_CELLS)) return QString("cell %1 is no hole but holds a piece").arg(c);
     ++count[b[c]];
   }
-  for (int p = 1; p <= 4; ++p) {
-    const int expected = p <= 2 || mode == MODE_2V2 ? 10 : 0;
+  for (int p = 1; p <= 6; ++p) {
+    const int expected = plays_in(mode, p) ? 10 : 0;
     if (count[p] != expected)
       return QString("player %1 has %2 pieces, not %3").arg(p).arg(count[p]).arg(expected);
   }
@@ -452,7 +452,9 @@ class MonkeyTest : public QObject {
     }
     if (after != moved) return "the board after it is not the board before with the move made";
     const int mover = m.player;
-    const int next = g.mode() == MODE_2V2 ? side_after(after, g.mode(), mover) : 3 - mover;
+    // The next player in turn order; in 2v2 one who has finished is skipped.
+    const int next =
+        g.mode() == MODE_2V2 ? side_after(after, g.mode(), mover) : player_after(g.mode(), mover);
     if (g.side_at(k + 1) != next)
       return QString("player %1 to move after it, not %2").arg(g.side_at(k + 1)).arg(next);
     return {};
@@ -465,7 +467,7 @@ class MonkeyTest : public QObject {
     const int n = static_cast<int>(g.moves().size());
     if (g.ply() < 0 || g.ply() > n) return QString("ply %1 of %2").arg(g.ply()).arg(n);
     if (g.board() != g.board_at(g.ply())) return "the board is not the position at the current ply";
-    if (g.mode() != MODE_1V1 && g.mode() != MODE_2V2) return "no game mode";
+    if (!is_mode(g.mode())) return "no game mode";
     int same = 0;
     const bool same_start = checked_.mode == g.mode() && checked_.near_jump == g.near_jump() &&
                             !checked_.boards.empty() && checked_.boards[0] == g.board_at(0) &&
@@ -480,7 +482,7 @@ class MonkeyTest : public QObject {
     } else {
       if (QString p = board_problem(g.board_at(0), g.mode()); !p.isEmpty()) return "the start: " + p;
       const int s = g.side_at(0);
-      if (s < 1 || s > (g.mode() == MODE_2V2 ? 4 : 2)) return QString("side %1 to move at the start").arg(s);
+      if (!plays_in(g.mode(), s)) return QString("side %1 to move at the start").arg(s);
       checked_ = {g.near_jump(), g.mode(), {g.board_at(0)}, {s}, {}};
     }
     for (int k = same; k < n; ++k) {
