@@ -20,6 +20,7 @@ namespace {
 constexpr MultiAlgorithm ALGORITHMS[] = {MultiAlgorithm::BestReply, MultiAlgorithm::Paranoid,
                                          MultiAlgorithm::MaxN};
 
+using test::multi_game;
 using test::place_nine_and_one;
 using test::two_about_to_win;
 using test::WinSetup;
@@ -260,15 +261,6 @@ TEST(MultiSearch, RepetitionOfTheGameIsAvoided) {
 }
 
 // ---- Through the engine facade ----------------------------------------------
-
-EngineGame multi_game(int mode, int side, const Board& board) {
-  EngineGame g;
-  g.mode = mode;
-  g.board = board;
-  g.side_to_move = side;
-  g.history = {Engine::position_key(board, side, mode)};
-  return g;
-}
 
 TEST(MultiFacade, EveryMethodGivesTheWinWithReportsPerIteration) {
   for (int mode : {MODE_3P, MODE_6P})

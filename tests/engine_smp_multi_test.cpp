@@ -18,6 +18,8 @@
 namespace qingshi {
 namespace {
 
+using test::multi_game;
+
 constexpr auto WATCHDOG = std::chrono::seconds(120);
 
 constexpr MultiAlgorithm ALGORITHMS[] = {MultiAlgorithm::BestReply, MultiAlgorithm::Paranoid,
@@ -32,15 +34,6 @@ Board board_from(const char* cells) {
   Board b{};
   for (int i = 0; i < NUM_CELLS; ++i) b[i + 1] = static_cast<int8_t>(cells[i] - '0');
   return b;
-}
-
-EngineGame multi_game(int mode, int side, const Board& board) {
-  EngineGame g;
-  g.mode = mode;
-  g.board = board;
-  g.side_to_move = side;
-  g.history = {Engine::position_key(board, side, mode)};
-  return g;
 }
 
 const char* mode_name(int mode) {

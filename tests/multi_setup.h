@@ -3,6 +3,7 @@
 
 #include "board/cells.h"
 #include "board/rules.h"
+#include "engine/engine.h"
 
 namespace qingshi::test {
 
@@ -49,6 +50,17 @@ inline WinSetup two_about_to_win(int mode, int p) {
     }
   }
   return s;
+}
+
+// The game for the engine: `board` in `mode`, `side` to move, the position
+// itself its history.
+inline EngineGame multi_game(int mode, int side, const Board& board) {
+  EngineGame g;
+  g.mode = mode;
+  g.board = board;
+  g.side_to_move = side;
+  g.history = {Engine::position_key(board, side, mode)};
+  return g;
 }
 
 }  // namespace qingshi::test
